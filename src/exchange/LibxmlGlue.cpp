@@ -1,5 +1,7 @@
 #include "exchange/LibxmlGlue.h"
 
+#include "exchange/Windows1252Encoding.h"
+
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -21,6 +23,9 @@ void ensureInitialized() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
+        // Before any document is read or written, so that every lookup of
+        // windows-1252 finds ours, on every platform.
+        registerWindows1252Encoding();
         xmlSetExternalEntityLoader(&loadNothing);
     });
 }

@@ -12,7 +12,8 @@
 
 namespace puente::xml {
 
-// Initialises libxml2 once per process; safe to call from any thread.
+// Initialises libxml2 once per process, with our windows-1252
+// (Windows1252Encoding.h); safe to call from any thread.
 void ensureInitialized();
 
 // The first error that libxml2 reports while an ErrorCollector is active on

@@ -3,7 +3,8 @@
 // A CodePage turns the bytes of a character field into text and back. Bytes
 // 0x00-0x7F are ASCII in every code page here; the upper half comes from a
 // table: built in for 437, 850 and 1252 (so that they never depend on the
-// platform's converters), and for the other code pages a dBase language
+// platform's converters; 1252's is text/Windows1252.h, the table the exchange
+// documents use too), and for the other code pages a dBase language
 // driver may name (852, 866, 1250, 1251) taken from Qt's converters, falling
 // back to 1252 where Qt has none. Decoding never fails: the five bytes that
 // 1252 leaves undefined give the control characters of the same number.
