@@ -53,8 +53,8 @@ wine_display() {
 }
 
 fail=0
-bad() { echo "FALLO: $*" >&2; fail=1; }
-ok() { echo "ok: $*"; }
+bad() { printf 'FALLO: %s\n' "$*" >&2; fail=1; }
+ok() { printf 'ok: %s\n' "$*"; }
 
 wine_end() {
   "$wineserver" -k 2>/dev/null || true
