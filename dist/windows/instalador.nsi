@@ -9,7 +9,8 @@
 ; by one `RMDir` per folder, deepest first. So the uninstaller removes exactly
 ; what the installer put there and nothing else: Horalis.ini, Horalis's own
 ; files and anything the user added stay, and a folder is removed only when
-; it is left empty.
+; it is left empty. A PuenteHoralisZelta.exe found in the folder (Horalis's
+; own converter) is set aside on install and put back on uninstall.
 ;
 ; Silent install: installer.exe /S /D=C:\Carpeta (no quotes, last parameter).
 
@@ -74,6 +75,15 @@ FunctionEnd
 
 Section "${PRODUCT}"
   SetShellVarContext all
+  ; Horalis's folder may already hold a PuenteHoralisZelta.exe that is not
+  ; ours (the converter that came with Horalis): it is kept as
+  ; PuenteHoralisZelta.exe.anterior and put back by the uninstaller. An
+  ; update finds our uninstaller there and just replaces our program.
+  ${If} ${FileExists} "$INSTDIR\PuenteHoralisZelta.exe"
+  ${AndIfNot} ${FileExists} "$INSTDIR\Desinstalar ${PRODUCT}.exe"
+  ${AndIfNot} ${FileExists} "$INSTDIR\PuenteHoralisZelta.exe.anterior"
+    Rename "$INSTDIR\PuenteHoralisZelta.exe" "$INSTDIR\PuenteHoralisZelta.exe.anterior"
+  ${EndIf}
   !include "${FILES}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Desinstalar ${PRODUCT}.exe"
@@ -97,6 +107,10 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext all
   !include "${UNFILES}"
+  ${If} ${FileExists} "$INSTDIR\PuenteHoralisZelta.exe.anterior"
+  ${AndIfNot} ${FileExists} "$INSTDIR\PuenteHoralisZelta.exe"
+    Rename "$INSTDIR\PuenteHoralisZelta.exe.anterior" "$INSTDIR\PuenteHoralisZelta.exe"
+  ${EndIf}
   Delete "$INSTDIR\Desinstalar ${PRODUCT}.exe"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Ayuda de ${PRODUCT}.lnk"

@@ -1,12 +1,23 @@
 /*
- * A stand-in for Horalis, for the test of the Wine starter: it does what
- * Horalis does around the converter. It starts "PuenteHoralisZelta.exe" from
- * its own folder with its own parameters (CreateProcessW), waits for it
- * (WaitForSingleObject), and then reads the outcome from Horalis.ini in its
- * own folder (GetPrivateProfileIntW, section Transformadores, key
- * Transformado). It prints "salida=N transformado=M" (M is "ninguno" when
- * the key is not there) and ends with 0, or with 1 when the converter could
- * not be started.
+ * A stand-in for Horalis, for the checks that run PuenteHoralisZelta under
+ * Wine (tests/wine/window): it does what Horalis does around the converter,
+ * and nothing else.
+ *
+ * Put in Horalis's folder beside PuenteHoralisZelta.exe, it starts
+ * "PuenteHoralisZelta.exe" from its own folder with its own parameters, each
+ * in double quotes, in that folder as the current one (CreateProcessW), waits
+ * for it to end (WaitForSingleObject, with no time limit, as Horalis does),
+ * and then reads the outcome from Horalis.ini in its own folder
+ * (GetPrivateProfileIntW, section Transformadores, key Transformado).
+ *
+ * Prints one line, "salida=N transformado=M": N is the converter's exit
+ * status, M the outcome read ("ninguno" when the key is not there). Ends
+ * with 0 when the converter ran, with 1 (after "no se pudo arrancar: error
+ * E") when it could not be started.
+ *
+ * Build: x86_64-w64-mingw32-gcc-posix -municode -o Horalis.exe
+ * horalis-standin.c (a console program, so that its line reaches the
+ * caller's standard output).
  */
 #include <windows.h>
 
@@ -14,27 +25,42 @@
 #include <string.h>
 #include <wchar.h>
 
-int wmain(int argc, WCHAR** argv) {
-    WCHAR folder[MAX_PATH * 4];
-    DWORD length = GetModuleFileNameW(NULL, folder, MAX_PATH * 4);
-    if (!length || length >= MAX_PATH * 4) return 1;
+/* Room for long paths in wide characters, and for the whole command line. */
+#define PATH_ROOM (MAX_PATH * 4)
+#define LINE_ROOM 8192
+
+/* The outcome when Horalis.ini has no Transformado: a value the converter
+ * never writes. */
+#define NO_OUTCOME (-12345)
+
+/* The folder of this program, with its final backslash; false if too long. */
+static BOOL OwnFolder(WCHAR* folder) {
+    DWORD length = GetModuleFileNameW(NULL, folder, PATH_ROOM);
+    if (!length || length >= PATH_ROOM) return FALSE;
     WCHAR* slash = wcsrchr(folder, L'\\');
-    if (!slash) return 1;
+    if (!slash) return FALSE;
     slash[1] = 0;
+    return TRUE;
+}
 
-    WCHAR converter[MAX_PATH * 4], ini[MAX_PATH * 4];
-    _snwprintf(converter, MAX_PATH * 4, L"%lsPuenteHoralisZelta.exe", folder);
-    _snwprintf(ini, MAX_PATH * 4, L"%lsHoralis.ini", folder);
-    converter[MAX_PATH * 4 - 1] = ini[MAX_PATH * 4 - 1] = 0;
-
-    WCHAR line[8192];
-    _snwprintf(line, 8192, L"\"%ls\"", converter);
-    line[8191] = 0;
+/* "program" "arg1" "arg2" ...: the converter's command line. */
+static void CommandLine(WCHAR* line, const WCHAR* program, int argc, WCHAR** argv) {
+    _snwprintf(line, LINE_ROOM, L"\"%ls\"", program);
+    line[LINE_ROOM - 1] = 0;
     for (int i = 1; i < argc; ++i) {
-        wcsncat(line, L" \"", 8191 - wcslen(line));
-        wcsncat(line, argv[i], 8191 - wcslen(line));
-        wcsncat(line, L"\"", 8191 - wcslen(line));
+        wcsncat(line, L" \"", LINE_ROOM - 1 - wcslen(line));
+        wcsncat(line, argv[i], LINE_ROOM - 1 - wcslen(line));
+        wcsncat(line, L"\"", LINE_ROOM - 1 - wcslen(line));
     }
+}
+
+int wmain(int argc, WCHAR** argv) {
+    WCHAR folder[PATH_ROOM], converter[PATH_ROOM], ini[PATH_ROOM], line[LINE_ROOM];
+    if (!OwnFolder(folder)) return 1;
+    _snwprintf(converter, PATH_ROOM, L"%lsPuenteHoralisZelta.exe", folder);
+    _snwprintf(ini, PATH_ROOM, L"%lsHoralis.ini", folder);
+    converter[PATH_ROOM - 1] = ini[PATH_ROOM - 1] = 0;
+    CommandLine(line, converter, argc, argv);
 
     STARTUPINFOW startup;
     PROCESS_INFORMATION process;
@@ -42,6 +68,7 @@ int wmain(int argc, WCHAR** argv) {
     startup.cb = sizeof startup;
     if (!CreateProcessW(converter, line, NULL, NULL, FALSE, 0, NULL, folder, &startup, &process)) {
         printf("no se pudo arrancar: error %lu\n", GetLastError());
+        fflush(stdout);
         return 1;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -50,9 +77,8 @@ int wmain(int argc, WCHAR** argv) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 
-    const int missing = -12345;
-    int outcome = (int)GetPrivateProfileIntW(L"Transformadores", L"Transformado", missing, ini);
-    if (outcome == missing)
+    int outcome = (int)GetPrivateProfileIntW(L"Transformadores", L"Transformado", NO_OUTCOME, ini);
+    if (outcome == NO_OUTCOME)
         printf("salida=%lu transformado=ninguno\n", status);
     else
         printf("salida=%lu transformado=%d\n", status, outcome);
