@@ -75,6 +75,10 @@ constexpr std::initializer_list<int> kWordedCodes = {
 
 #endif  // _WIN32
 
+QString ErrorCodeText(const std::error_code& ec) {
+    return ec.category() == std::generic_category() ? ErrnoText(ec.value()) : SystemErrorText(ec.value());
+}
+
 QString FileErrorText(const QFileDevice& file) {
     const QString words = file.errorString();
     for (const int code : kWordedCodes) {

@@ -10,6 +10,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <system_error>
+
 namespace puente {
 
 // The words for a C error code (ENOENT, EACCES, ENOSPC, EFBIG, EISDIR,
@@ -19,6 +21,11 @@ QString ErrnoText(int code);
 // A short Spanish description of the last operating-system error (errno on
 // Linux, GetLastError on Windows).
 QString SystemErrorText(int code);
+
+// The words for an error of the standard library (std::filesystem and the
+// like), by its category: a C error code (generic, which MinGW's library
+// reports on Windows too) or the system's own (GetLastError on Windows).
+QString ErrorCodeText(const std::error_code& ec);
 
 // The reason a QFile or QSaveFile gives for its last failure
 // (QFileDevice::errorString()), in Spanish where it is one of the failures

@@ -2,12 +2,13 @@
 //
 // A CodePage turns the bytes of a character field into text and back. Bytes
 // 0x00-0x7F are ASCII in every code page here; the upper half comes from a
-// table: built in for 437, 850 and 1252 (so that they never depend on the
-// platform's converters; 1252's is text/Windows1252.h, the table the exchange
-// documents use too), and for the other code pages a dBase language
-// driver may name (852, 866, 1250, 1251) taken from Qt's converters, falling
-// back to 1252 where Qt has none. Decoding never fails: the five bytes that
-// 1252 leaves undefined give the control characters of the same number.
+// table, built in for every code page a dBase language driver may name (437,
+// 850, 852, 866, 1250, 1251, 1252), so that a table reads the same on every
+// platform, whatever converters the system or Qt has (the Windows build's Qt
+// has none for 852, 866, 1250 and 1251); 1252's is text/Windows1252.h, the
+// table the exchange documents use too. Decoding never fails: a byte that
+// 1250, 1251 or 1252 leaves undefined gives the control character of the same
+// number (as ICU's converters do), which is never encoded back.
 // Encoding gives one byte per character (per code point); a character the
 // code page lacks becomes '?'.
 #pragma once

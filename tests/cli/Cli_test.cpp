@@ -1,36 +1,16 @@
-#include "cli/Cli.h"
-
-#include "support/TestSupport.h"
+// The headless tool, run in this process (RunCli) and as the program
+// itself: summaries, JSON, exit statuses, backups and their restore.
+// (Standard output that cannot be written, and the default working directory
+// under Wine: CliPosix_test.cpp.)
+#include "CliTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace puente {
 namespace {
-
-struct Outcome {
-    int status;
-    QString out, err;
-};
-
-Outcome RunTool(const QStringList& args) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int status = RunCli(args, o, e);
-    o.flush();
-    e.flush();
-    return {status, out, err};
-}
-
-const QString kSmall = QString(PUENTE_TEST_DATA) + "/forward/small.xml";
-
-class CliTest : public ::testing::Test {
-protected:
-    QTemporaryDir htemp_, docs_;
-};
 
 TEST_F(CliTest, ExportarPrintsTheSummary) {
     const Outcome r = RunTool({"exportar", kSmall, "--htemp", htemp_.path()});
@@ -42,7 +22,7 @@ TEST_F(CliTest, ExportarPrintsTheSummary) {
                       "GRUPOST: 2 filas\n"
                       "  - Grupo 2 ('1ESO B'): ningún profesor tiene el código de tutor 'P9'; TUTOR queda vacío.\n"
                       "DIASHORAST: 0 filas\nASIGT: 3 filas\n")
-                  .arg(kSmall, htemp_.path()));
+                  .arg(test::Native(kSmall), test::Native(htemp_.path())));
 }
 
 TEST_F(CliTest, ImportarPrintsTheResultAndItsCounts) {
@@ -55,7 +35,7 @@ TEST_F(CliTest, ImportarPrintsTheResultAndItsCounts) {
     EXPECT_EQ(r.out, QString("Resultado: %1\nEntradas dsolucion escritas: 3\n"
                              "Registros de SOLUC sin día u hora (pasados por alto): 3\n"
                              "Registros de SOLUC cuya materia no está en ASIGNOMT (sin entrada): 1\n")
-                         .arg(docs_.filePath("ResultadoHoraliscentro.xml")));
+                         .arg(test::Native(docs_.filePath("ResultadoHoraliscentro.xml"))));
     EXPECT_EQ(r.err, "Proceso finalizado\n");
 }
 
@@ -81,7 +61,7 @@ TEST_F(CliTest, ImportarPrintsItsNotes) {
                              "Registros de SOLUC cuya materia no está en ASIGNOMT (sin entrada): 0\n"
                              "  - Registro 1 de SOLUC: el valor de sesiones (SESIONES de SOLUC) tiene caracteres que "
                              "XML no admite; se escribe '1?'.\n")
-                         .arg(docs_.filePath("ResultadoHoraliscentro.xml")));
+                         .arg(test::Native(docs_.filePath("ResultadoHoraliscentro.xml"))));
 }
 
 struct StatusCase {
@@ -128,7 +108,8 @@ TEST_F(CliTest, ExitStatuses) {
         for (QString a : c.args) args << a.replace("%H", htemp_.path()).replace("%D", docs_.path());
         const Outcome r = RunTool(args);
         EXPECT_EQ(r.status, c.status) << c.name;
-        const QString start = QString(c.errStart).replace("%H", htemp_.path()).replace("%D", docs_.path());
+        const QString start =
+            test::Native(QString(c.errStart).replace("%H", htemp_.path()).replace("%D", docs_.path()));
         EXPECT_TRUE(r.err.startsWith(start)) << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("Deberá Abrir")) << c.name;
     }
@@ -139,22 +120,12 @@ TEST_F(CliTest, ExitStatuses) {
 TEST_F(CliTest, ADocumentNamedLikeAnOptionAfterTheDoubleDash) {
     const QString doc = docs_.filePath("-centro.xml");
     ASSERT_TRUE(QFile::copy(kSmall, doc));
+    const QString current = QDir::currentPath();
     QDir::setCurrent(docs_.path());
     const Outcome r = RunTool({"exportar", "--htemp", htemp_.path(), "--", "-centro.xml"});
+    QDir::setCurrent(current);  // a folder that is current cannot be removed on Windows
     EXPECT_EQ(r.status, kExitDone) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Documento: " + QDir::toNativeSeparators(doc) + "\n")) << r.out.toStdString();
-}
-
-TEST_F(CliTest, TheWorkingDirectoryByDefaultIsNamedWithHowToChooseAnother) {
-    const QByteArray saved = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", QFile::encodeName(htemp_.filePath("sin-wine")));
-    const Outcome r = RunTool({"exportar", kSmall});
-    qputenv("WINEPREFIX", saved);
-    EXPECT_EQ(r.status, kExitNoInput);
-    EXPECT_TRUE(r.err.contains(htemp_.filePath("sin-wine/drive_c/HTEMP"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("--htemp")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("WINEPREFIX")) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(htemp_.filePath("sin-wine")));
 }
 
 TEST_F(CliTest, JsonAgreesWithTheTables) {
@@ -322,18 +293,6 @@ TEST_F(CliTest, TheProgramItselfGivesTheSameStatuses) {
     p.start(QString(PUENTE_BIN_DIR) + "/puente", {"exportar"});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), kExitUsage);
-}
-
-TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
-    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    for (const QStringList& args : {QStringList{"--help"}, QStringList{"exportar", kSmall, "--htemp", htemp_.path()},
-                                    QStringList{"exportar", kSmall, "--htemp", htemp_.path(), "--json"}}) {
-        QProcess p;
-        p.setStandardOutputFile("/dev/full");
-        p.start(QString(PUENTE_BIN_DIR) + "/puente", args);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), kExitOutputFailed) << args.join(' ').toStdString();
-    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Loading: what a missing, unreadable or broken document reports, and the
-// encodings an exchange document may come in.
+// Loading: what a missing or broken document reports, and the encodings an
+// exchange document may come in. (An unreadable one:
+// DocumentFilePosix_test.cpp.)
 #include "ExchangeTestSupport.h"
 
 #include "common/Error.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include <unistd.h>
 
 namespace puente {
 namespace {
@@ -101,9 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"encoding-iso-8859-1.xml", "ISO-8859-1", "ISO-8859-1", kSpanish,
                      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- Prueba", "\xF1", "&#8364;"},
         EncodingCase{"encoding-windows-1252.xml", "windows-1252", "windows-1252", kWindows,
-                     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Prueba", "\xF1", "\x80"},
-        // libxml2 reads UTF-7 but does not read back what it writes in it.
-        EncodingCase{"encoding-utf-7.xml", "UTF-7", "UTF-8", kWindows, kUtf8Decl, "\xC3\xB1", "\xE2\x82\xAC"}));
+                     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Prueba", "\xF1", "\x80"}
+#ifndef _WIN32
+        // libxml2 reads UTF-7 through iconv, but does not read back what it
+        // writes in it.
+        ,
+        EncodingCase{"encoding-utf-7.xml", "UTF-7", "UTF-8", kWindows, kUtf8Decl, "\xC3\xB1", "\xE2\x82\xAC"}
+#endif
+        ));
+
+#ifdef _WIN32
+// The Windows build's libxml2 has no iconv: encodings other than UTF-8,
+// UTF-16, ISO-8859-1 and windows-1252 are refused, saying which.
+TEST(EncodingTest, AnEncodingWithoutConverterIsRefusedByName) {
+    Document doc;
+    const LoadResult r = doc.load(fixture("encoding-utf-7.xml"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message.contains("UTF-7")) << r.message.toStdString();
+    EXPECT_TRUE(doc.isEmpty());
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Outcomes of load
@@ -187,19 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                  bytesFile("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro nombre=\"x\x81y\"/>"),
                  LoadResult::Status::NotWellFormed,
                  "input conversion failed due to input error, bytes 0x81 0x79 0x22 0x2F", 2, 18}));
-
-TEST(LoadOutcomeTest, UnreadableWithoutPermission) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop root from reading";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cerrado.xml");
-    ASSERT_TRUE(writeBytes(path, "<centro/>"));
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    Document doc;
-    const LoadResult r = doc.load(path);
-    EXPECT_EQ(r.status, LoadResult::Status::Unreadable);
-    EXPECT_EQ(r.message, "permiso denegado");
-    EXPECT_TRUE(doc.isEmpty());
-}
 
 TEST(LoadOutcomeTest, FromBytesReportsThePosition) {
     Document doc;

@@ -5,6 +5,7 @@
 
 #include "common/Error.h"
 #include "exchange/Document.h"
+#include "support/LoopbackListener.h"
 
 #include <QUrl>
 #include <QTemporaryDir>
@@ -15,11 +16,6 @@
 #include <chrono>
 #include <functional>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace puente {
 namespace {
@@ -98,16 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 // accepts and at once closes any connection, so that a loader that does
 // connect fails the test instead of waiting for an answer.
 TEST(ExternalEntityTest, NeverConnectsToTheNetwork) {
-    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(server, 4), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/x";
+    test::LoopbackListener server;
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/x";
 
     for (const QByteArray& text : {"<!DOCTYPE centro [<!ENTITY x SYSTEM \"" + url + "\">]>\n<centro>&x;</centro>",
                                    "<!DOCTYPE centro SYSTEM \"" + url + "\">\n<centro/>",
@@ -120,18 +108,14 @@ TEST(ExternalEntityTest, NeverConnectsToTheNetwork) {
         });
         int connections = 0;
         while (!done) {
-            const int client = accept(server, nullptr, nullptr);
-            if (client >= 0) {
+            if (server.AcceptOne())
                 ++connections;
-                close(client);
-            } else {
+            else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
         }
         loader.join();
         EXPECT_EQ(connections, 0) << text.toStdString();
     }
-    close(server);
 }
 
 // ---------------------------------------------------------------------------

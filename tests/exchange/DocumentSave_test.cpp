@@ -1,5 +1,6 @@
 // Saving: the bytes written, what stays outside the root, and failed saves
-// that leave the earlier file as it was.
+// that leave the earlier file as it was. (A full disk and a read-only folder:
+// DocumentFilePosix_test.cpp.)
 #include "ExchangeTestSupport.h"
 
 #include "common/Error.h"
@@ -12,11 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace puente {
 namespace {
@@ -168,10 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failed saves
 
-QString failedSave(const QString& path, const QString& reason) {
-    return QStringLiteral("No se pudo guardar el documento '%1': %2").arg(path, reason);
-}
-
 TEST(SaveFailureTest, PathIsAFolder) {
     QTemporaryDir dir;
     const QString path = dir.filePath("centro.xml");
@@ -203,44 +196,6 @@ TEST(SaveFailureTest, DocumentWithoutRoot) {
     ASSERT_TRUE(doc.loadFromBytes("<!-- antes --><centro/>").ok());
     doc.removeChild(doc.documentElement());
     EXPECT_EQ(errorMessageOf([&] { doc.save(path); }), failedSave(path, "no tiene elemento raíz"));
-    EXPECT_EQ(readBytes(path), "anterior");
-}
-
-// The disk fills up while writing: a file-size limit makes every write past
-// 64 bytes fail, as a full disk would.
-TEST(SaveFailureTest, WriteFailsHalfwayAndLeavesTheOldFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("centro.xml");
-    ASSERT_TRUE(writeBytes(path, "anterior"));
-    Document doc;
-    ASSERT_TRUE(doc.load(fixture("centro.xml")).ok());
-
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = errorMessageOf([&] { doc.save(path); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(message, failedSave(path, "el archivo supera el tamaño máximo permitido"));
-    EXPECT_EQ(readBytes(path), "anterior");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"centro.xml"});
-}
-
-TEST(SaveFailureTest, ReadOnlyFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only folder does not stop root from writing";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("centro.xml");
-    ASSERT_TRUE(writeBytes(path, "anterior"));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    Document doc;
-    ASSERT_TRUE(doc.loadFromBytes("<centro/>").ok());
-    const QString message = errorMessageOf([&] { doc.save(path); });
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(message, failedSave(path, "permiso denegado"));
     EXPECT_EQ(readBytes(path), "anterior");
 }
 

@@ -5,6 +5,7 @@
 #include "exchange/Document.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -50,6 +51,12 @@ QString errorMessageOf(Action&& action) {
         return e.message();
     }
     return QStringLiteral("(no error)");
+}
+
+// The message of a save that failed for `reason` (the path with the
+// system's separators).
+inline QString failedSave(const QString& path, const QString& reason) {
+    return QStringLiteral("No se pudo guardar el documento '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 }  // namespace puente

@@ -5,6 +5,7 @@
 // directory's own lock, held by another conversion, stops a run the same way.
 #include "FaultSupport.h"
 #include "cli/Cli.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include "tablestore/Table.h"
@@ -134,7 +135,8 @@ TEST(WorkingDirectoryHeld, AnEmptyLockFileLeftByADeadProcessIsTakenOver) {
     // Left behind: nobody holds it any more.
     const Outcome next = RunPuente({"exportar", small, "--htemp", htemp.path()});
     EXPECT_TRUE(next.exited(0)) << ::testing::PrintToString(next);
-    EXPECT_EQ(FilesIn(htemp.path()).size(), 6) << FilesIn(htemp.path()).join(", ").toStdString();
+    // The six tables and the record of their document.
+    EXPECT_EQ(FilesIn(htemp.path()).size(), 7) << FilesIn(htemp.path()).join(", ").toStdString();
 }
 
 }  // namespace

@@ -48,9 +48,11 @@ TEST_F(ForwardRunTest, ConvertsAndReportsEachTable) {
     QStringList summary;
     for (const TableReport& t : report.tables) summary << QString("%1 %2").arg(t.table).arg(t.rows);
     EXPECT_EQ(summary, (QStringList{"ASIGNOMT 3", "PROFT 2", "AULAT 2", "GRUPOST 2", "DIASHORAST 0", "ASIGT 3"}));
-    // Nothing but the six tables and the lock file is left behind.
+    // Nothing but the six tables, the record of their document and the lock
+    // file is left behind.
     QStringList files = Snapshot(htemp_.path()).keys();
     files.removeAll(".puente.lock");
+    EXPECT_EQ(files.removeAll("puente-documento.json"), 1);
     EXPECT_EQ(files.size(), 6) << files.join(", ").toStdString();
 }
 
@@ -116,7 +118,8 @@ TEST_P(ForwardFailure, LeavesTheWorkingDirectoryAsItWas) {
     const Error error = FailingRun(path);
     EXPECT_EQ(error.kind(), c.kind) << KindName(error.kind());
     const QString& message = error.message();
-    EXPECT_TRUE(message.startsWith(QString(c.messageStart).replace("{doc}", path))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(test::Native(QString(c.messageStart).replace("{doc}", path))))
+        << message.toStdString();
     EXPECT_TRUE(message.endsWith(c.messageEnd)) << message.toStdString();
     EXPECT_EQ(Snapshot(htemp_.path()), before);
 }
@@ -161,10 +164,14 @@ TEST_F(ForwardRunTest, ACentroWithoutListsGivesEmptyTables) {
 TEST_F(ForwardRunTest, ATableHeldByAnotherProgramStopsTheRun) {
     ConvertSmall();
     const QMap<QString, QByteArray> before = Snapshot(htemp_.path());
-    test::TableHeldElsewhere held(htemp_.path(), "GRUPOST", OpenMode::Exclusive);
-    const Error error = FailingRun(small_);
+    const Error error = [&] {
+        test::TableHeldElsewhere held(htemp_.path(), "GRUPOST", OpenMode::Exclusive);
+        return FailingRun(small_);
+    }();
     EXPECT_EQ(error.kind(), ErrorKind::HeldElsewhere);
     EXPECT_TRUE(error.message().contains("GRUPOST")) << error.message().toStdString();
+    // Seen once the other program has ended: on Windows its exclusive open
+    // keeps even readers out.
     EXPECT_EQ(Snapshot(htemp_.path()), before);
 }
 
@@ -176,7 +183,7 @@ TEST_F(ForwardRunTest, ABackupThatCannotBeMadeStopsTheRunBeforeAnythingIsReplace
     EXPECT_EQ(error.kind(), ErrorKind::InputOutput);
     EXPECT_EQ(error.message(), QString("No se pueden guardar copias de seguridad: '%1' no es una carpeta. No se ha "
                                        "modificado ninguna tabla.")
-                                   .arg(htemp_.filePath("CopiasPuente")));
+                                   .arg(test::Native(htemp_.filePath("CopiasPuente"))));
     EXPECT_EQ(Snapshot(htemp_.path()), before);
     EXPECT_FALSE(QFileInfo::exists(htemp_.filePath(".puente-staging")));
 }
@@ -191,7 +198,8 @@ TEST_F(ForwardRunTest, OldIndexesAndOtherLetterCaseFilesAreReplaced) {
     files.sort();
     const QString backup = "CopiasPuente/" + report.backup + "/";
     EXPECT_EQ(files, (QStringList{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF", backup + "PROFT.DBF",
-                                  backup + "descripcion.json", "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF"}));
+                                  backup + "descripcion.json", "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF",
+                                  "puente-documento.json"}));
     // The old table is kept, under the name of its table; old indexes are not.
     EXPECT_EQ(test::ReadFile(htemp_.filePath(backup + "PROFT.DBF")), "an old table in lower case");
 }

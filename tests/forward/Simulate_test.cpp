@@ -203,14 +203,18 @@ TEST_F(SimulateTest, AnInterruptedCommitIsComparedAsTheNextRunWillFinishIt) {
 TEST_F(SimulateTest, ATableHeldByAnotherProgramStopsItAsItWouldTheRun) {
     RunForward(Doc("antes.xml", kBefore), htemp_.path());
     const QMap<QString, QByteArray> before = Everything(htemp_.path());
-    test::TableHeldElsewhere held(htemp_.path(), "ASIGT", OpenMode::Exclusive);
-    try {
-        Simulate(Doc("despues.xml", kAfter), htemp_.path());
-        ADD_FAILURE() << "the simulation went through";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::HeldElsewhere);
-        EXPECT_TRUE(e.message().contains("ASIGT")) << e.message().toStdString();
+    {
+        test::TableHeldElsewhere held(htemp_.path(), "ASIGT", OpenMode::Exclusive);
+        try {
+            Simulate(Doc("despues.xml", kAfter), htemp_.path());
+            ADD_FAILURE() << "the simulation went through";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::HeldElsewhere);
+            EXPECT_TRUE(e.message().contains("ASIGT")) << e.message().toStdString();
+        }
     }
+    // Seen once the other program has ended: on Windows its exclusive open
+    // keeps even readers out.
     EXPECT_EQ(Everything(htemp_.path()), before);
 }
 

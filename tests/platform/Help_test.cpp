@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,9 +32,12 @@ TEST_F(FindHelpFileTest, ThenTheCurrentDirectory) {
     EXPECT_EQ(FindHelpFile("ZELTA.chm", {beside_.path(), current_.path()}), current_.filePath("ZELTA.chm"));
 }
 
+// The path found names that file (on Windows, whose names ignore letter
+// case, it may be spelled as asked).
 TEST_F(FindHelpFileTest, LetterCaseOfTheFileNameDoesNotMatter) {
     Touch(current_.filePath("zelta.CHM"));
-    EXPECT_EQ(FindHelpFile("ZELTA.chm", {beside_.path(), current_.path()}), current_.filePath("zelta.CHM"));
+    const QString found = FindHelpFile("ZELTA.chm", {beside_.path(), current_.path()});
+    EXPECT_TRUE(QFileInfo(found) == QFileInfo(current_.filePath("zelta.CHM"))) << found.toStdString();
 }
 
 TEST_F(FindHelpFileTest, AFolderOfThatNameIsNoHelpFile) {

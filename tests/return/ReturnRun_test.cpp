@@ -327,7 +327,7 @@ TEST_P(ReturnFailure, StopsCleanlyAndWritesNothing) {
     const Error error = FailingRun();
     EXPECT_EQ(error.kind(), c.kind) << KindName(error.kind());
     const QString& message = error.message();
-    QString expected = QString(c.message).replace("{doc}", doc_).replace("{dir}", htemp_.path());
+    QString expected = test::Native(QString(c.message).replace("{doc}", doc_).replace("{dir}", htemp_.path()));
     if (expected.endsWith("...")) {
         expected.chop(3);
         EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();

@@ -6,14 +6,13 @@
 #include "common/Error.h"
 #include "run/Restore.h"
 #include "run/Staging.h"
+#include "support/Privileges.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 
 #include <functional>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace puente {
 namespace {
@@ -154,6 +153,11 @@ TEST(BackupTest, TheTwentyNewestAreKept) {
     EXPECT_EQ(BackupTables(htemp.path(), made[2])["ASIGT.DBF"], "v2 ASIGT");
 }
 
+// Folder modes r-xr-xr-x and rwxr-xr-x.
+constexpr QFile::Permissions kMode0555 = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kMode0755 = kMode0555 | QFile::WriteOwner;
+
 struct CannotCase {
     const char* name;
     std::function<void(const QString& dir)> prepare;
@@ -165,33 +169,38 @@ class BackupCannotBeMade : public ::testing::TestWithParam<CannotCase> {};
 
 TEST_P(BackupCannotBeMade, StopsTheRunBeforeAnythingIsReplaced) {
     const CannotCase& c = GetParam();
-    if (c.bypassedByRoot && geteuid() == 0) GTEST_SKIP() << "root is not refused by file permissions";
+    if (c.bypassedByRoot && test::RootPassesFilePermissions()) GTEST_SKIP() << "root is not refused by file permissions";
     QTemporaryDir htemp;
     WriteSet(htemp.path(), "old");
     c.prepare(htemp.path());
     const QMap<QString, QByteArray> before = Snapshot(htemp.path());
     const QStringList entries = QDir(htemp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const Error e = Caught([&] { Replace(htemp.path(), "new"); });
-    chmod(QFile::encodeName(BackupsFolder(htemp.path())).constData(), 0755);
+    QFile::setPermissions(BackupsFolder(htemp.path()), kMode0755);
     EXPECT_EQ(e.kind(), ErrorKind::InputOutput);
     EXPECT_TRUE(e.message().endsWith("No se ha modificado ninguna tabla.")) << e.message().toStdString();
     EXPECT_EQ(Snapshot(htemp.path()), before);
     EXPECT_EQ(QDir(htemp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackupCannotBeMade,
-    ::testing::Values(CannotCase{"CopiasPuente is a file", [](const QString& d) { WriteFile(d, "CopiasPuente", "x"); },
-                                 false},
-                      CannotCase{"CopiasPuente is a link to nowhere",
-                                 [](const QString& d) { QFile::link(d + "/nowhere", d + "/CopiasPuente"); }, false},
-                      CannotCase{"CopiasPuente may not be written",
-                                 [](const QString& d) {
-                                     QDir().mkpath(BackupsFolder(d));
-                                     chmod(QFile::encodeName(BackupsFolder(d)).constData(), 0555);
-                                 },
-                                 true}),
-    [](const ::testing::TestParamInfo<CannotCase>& info) { return "Case" + std::to_string(info.index); });
+const std::vector<CannotCase> kCannotCases = {
+    {"CopiasPuente is a file", [](const QString& d) { WriteFile(d, "CopiasPuente", "x"); }, false},
+#ifndef _WIN32  // a symbolic link and a folder mode, as POSIX systems have them
+    {"CopiasPuente is a link to nowhere", [](const QString& d) { QFile::link(d + "/nowhere", d + "/CopiasPuente"); },
+     false},
+    {"CopiasPuente may not be written",
+     [](const QString& d) {
+         QDir().mkpath(BackupsFolder(d));
+         QFile::setPermissions(BackupsFolder(d), kMode0555);
+     },
+     true},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupCannotBeMade, ::testing::ValuesIn(kCannotCases),
+                         [](const ::testing::TestParamInfo<CannotCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 // A committed staging folder as a run leaves it when it is interrupted
 // after its COMMIT file: the backup still staged, ASIGNOMT already moved.
@@ -331,7 +340,7 @@ TEST_P(RestoreNoInput, SaysSoAndChangesNothing) {
     const QMap<QString, QByteArray> before = Snapshot(htemp.path());
     const Error e = Caught([&] { RestoreBackup(dir, c.name_); });
     EXPECT_EQ(e.kind(), ErrorKind::NoInput);
-    EXPECT_EQ(e.message(), QString(c.message).replace("{dir}", dir));
+    EXPECT_EQ(e.message(), QString(c.message).replace("{dir}", test::Native(dir)));
     EXPECT_EQ(Snapshot(htemp.path()), before);
     EXPECT_EQ(QFileInfo::exists(dir), c.withBackup);  // a missing working directory is not made
 }

@@ -28,16 +28,16 @@ RunLogEntry ForwardEntry() {
     return entry;
 }
 
+// The paths of an entry are written with the system's separators (test::Native).
 TEST(RunLogTest, EntriesOfEachKindOfRun) {
-    EXPECT_EQ(RunLogText(ForwardEntry()),
-              "==== 2026-01-10 09:30:05 | exportar | puente\n"
-              "Documento: /docs/centro.xml\n"
-              "Resultado: finalizado\n"
-              "ASIGNOMT: 3 filas\n"
-              "PROFT: 1 fila\n"
-              "Copia de seguridad de las tablas reemplazadas: 20260110-093005\n"
-              "  - ASIGNOMT: Materia 2 sin código\n"
-              "\n");
+    EXPECT_EQ(RunLogText(ForwardEntry()), test::Native("==== 2026-01-10 09:30:05 | exportar | puente\n"
+                                                       "Documento: /docs/centro.xml\n"
+                                                       "Resultado: finalizado\n"
+                                                       "ASIGNOMT: 3 filas\n"
+                                                       "PROFT: 1 fila\n"
+                                                       "Copia de seguridad de las tablas reemplazadas: 20260110-093005\n"
+                                                       "  - ASIGNOMT: Materia 2 sin código\n"
+                                                       "\n"));
 
     ReturnReport back;
     back.document = "/docs/centro.xml";
@@ -46,15 +46,14 @@ TEST(RunLogTest, EntriesOfEachKindOfRun) {
     back.withoutDayOrHour = 1;
     RunLogEntry entry = LogEntryOf(back, "ventana");
     entry.time = kTime;
-    EXPECT_EQ(RunLogText(entry),
-              "==== 2026-01-10 09:30:05 | importar | ventana\n"
-              "Documento: /docs/centro.xml\n"
-              "Resultado: finalizado\n"
-              "Resultado: /docs/ResultadoHoraliscentro.xml\n"
-              "Entradas dsolucion escritas: 7\n"
-              "Registros de SOLUC sin día u hora (pasados por alto): 1\n"
-              "Registros de SOLUC cuya materia no está en ASIGNOMT (sin entrada): 0\n"
-              "\n");
+    EXPECT_EQ(RunLogText(entry), test::Native("==== 2026-01-10 09:30:05 | importar | ventana\n"
+                                              "Documento: /docs/centro.xml\n"
+                                              "Resultado: finalizado\n"
+                                              "Resultado: /docs/ResultadoHoraliscentro.xml\n"
+                                              "Entradas dsolucion escritas: 7\n"
+                                              "Registros de SOLUC sin día u hora (pasados por alto): 1\n"
+                                              "Registros de SOLUC cuya materia no está en ASIGNOMT (sin entrada): 0\n"
+                                              "\n"));
 
     RestoreReport restore;
     restore.restored = "20260110-093005";
@@ -78,7 +77,7 @@ TEST(RunLogTest, EntriesOfEachKindOfRun) {
     entry.time = kTime;
     EXPECT_EQ(RunLogText(entry),
               "==== 2026-01-10 09:30:05 | exportar | puente\n"
-              "Documento: /docs/roto.xml\n"
+              "Documento: " + test::Native("/docs/roto.xml") + "\n"
               "Resultado: error\n"
               "Error: El archivo no es XML: falta </centro>\n"
               "\n");
@@ -153,7 +152,7 @@ TEST_P(RunLogUnwritable, ReturnsFalseWithTheReasonAndThrowsNothing) {
     bool written = true;
     EXPECT_NO_THROW(written = AppendRunLog(dir, ForwardEntry(), &reason));
     EXPECT_FALSE(written);
-    EXPECT_TRUE(reason.startsWith(QString(c.reasonStart).replace("{log}", dir + "/puente.log")))
+    EXPECT_TRUE(reason.startsWith(QString(c.reasonStart).replace("{log}", test::Native(dir + "/puente.log"))))
         << reason.toStdString();
     EXPECT_EQ(ReadFile(dir + "/puente.log").endsWith(RunLogText(ForwardEntry()).toUtf8()), c.entryWritten);
     EXPECT_TRUE(c.entryWritten || QFileInfo(dir).isDir() || !QFileInfo::exists(dir));  // nothing made
@@ -179,6 +178,24 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "No se pudo renovar el registro de ejecuciones '{log}'", true}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A renewal that fails says the system's reason in Spanish. Renaming the log
+// onto a folder fails with "is a directory" where the C++ library reports a C
+// error code (libstdc++, MinGW's included), and with "access denied" where it
+// reports the system's own (MSVC on Windows); a C code read as a Windows one
+// would give unrelated words ("Not ready." for EISDIR).
+TEST(RunLogTest, ARenewalThatFailsSaysWhyInSpanish) {
+    QTemporaryDir htemp;
+    WriteFile(htemp.path(), "puente.log", QByteArray(kRunLogLimit, 'x'));
+    QDir().mkpath(htemp.filePath("puente.log.1/dentro"));
+    QString reason;
+    EXPECT_FALSE(AppendRunLog(htemp.path(), ForwardEntry(), &reason));
+    const QString start =
+        "No se pudo renovar el registro de ejecuciones '" + test::Native(htemp.filePath("puente.log")) + "' (";
+    ASSERT_TRUE(reason.startsWith(start)) << reason.toStdString();
+    const QString why = reason.mid(start.size()).section(')', 0, 0);
+    EXPECT_TRUE(why == "es un directorio" || why == "permiso denegado") << why.toStdString();
+}
 
 }  // namespace
 }  // namespace puente

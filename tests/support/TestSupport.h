@@ -1,10 +1,11 @@
-// Helpers shared by the tests of the runs: temporary documents, table dumps
-// and directory snapshots.
+// Helpers shared by the tests of the runs: temporary documents, table dumps,
+// directory snapshots, and another program holding a table
+// (support/HeldElsewhere.h).
 #pragma once
 
 #include "common/Error.h"
 #include "exchange/Document.h"
-#include "support/ChildProcess.h"
+#include "support/HeldElsewhere.h"
 #include "tablestore/Table.h"
 
 #include <QDir>
@@ -57,6 +58,11 @@ inline const QList<FieldSpec> kSolucFields = {
     {"PROF", FieldKind::Character, 10},     {"AULA", FieldKind::Character, 10},
 };
 
+// A path as the system's messages name it: with the system's separators
+// ('\\' on Windows). Every '/' is turned, so give it a path, or a text whose
+// only '/' are those of its paths (not a date such as 10/01/2026).
+inline QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
 // The error that `f` throws; a test failure (and an Internal error) when it
 // throws none.
 inline Error Caught(const std::function<void()>& f) {
@@ -102,22 +108,5 @@ inline QMap<QString, QByteArray> Snapshot(const QString& dir) {
     }
     return files;
 }
-
-// Another program holding a table open while it lives (as Horalis holds
-// the tables it has open), through the table engine.
-class TableHeldElsewhere {
-public:
-    TableHeldElsewhere(const QString& dir, const QString& name, OpenMode mode)
-        : child_(
-              [&](const std::function<void()>& keep) {
-                  Table held(dir, name);
-                  held.Open(mode);
-                  keep();
-              },
-              "the table " + name.toStdString()) {}
-
-private:
-    HoldingChild child_;
-};
 
 }  // namespace puente::test

@@ -1,6 +1,7 @@
 // Reading tables laid out byte by byte: values per type, code pages, level 7,
 // deleted records, Locate, record counts that disagree with the file, file
-// names in any letter case, and the user's decimal separator.
+// names in any letter case. (The user's decimal separator:
+// TableLocalePosix_test.cpp.)
 #include "DbfTestKit.h"
 
 #include "common/Error.h"
@@ -8,15 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
-
-#include <unistd.h>
 
 namespace puente {
 namespace {
@@ -484,14 +481,16 @@ TEST(TableCursor, EmptyTableIsAtEofWithBlankFields) {
 
 // ---- files -----------------------------------------------------------------------
 
+// filePath() names that file (on Windows, whose names ignore letter case,
+// it may be spelled as asked).
 TEST(TableFiles, FoundWhateverTheLetterCaseOfTheirName) {
     TempDir dir;
     WriteFile(dir.file("soluc.dbf"), Dbf3({{"COD", 'C', 3}}, {Live("AAA")}));
     Table t(dir.path(), "SOLUC");
-    EXPECT_EQ(t.filePath(), dir.file("soluc.dbf"));
+    EXPECT_TRUE(QFileInfo(t.filePath()) == QFileInfo(dir.file("soluc.dbf"))) << t.filePath().toStdString();
     t.Open();
     EXPECT_EQ(t.FieldByName("COD").AsString(), "AAA");
-    EXPECT_EQ(t.filePath(), dir.file("soluc.dbf"));
+    EXPECT_TRUE(QFileInfo(t.filePath()) == QFileInfo(dir.file("soluc.dbf"))) << t.filePath().toStdString();
 }
 
 TEST(TableFiles, MissingTableIsNamed) {
@@ -504,43 +503,6 @@ TEST(TableFiles, MissingTableIsNamed) {
     EXPECT_EQ(ErrorOf([&] { inMissingDirectory.Open(); }),
               QStringLiteral("No existe la tabla 'SOLUC' (%1)")
                   .arg(QDir::toNativeSeparators(dir.file("no-existe/SOLUC.DBF"))));
-}
-
-// ---- the user's decimal separator ------------------------------------------------
-
-// Runs in a child process started with a Spanish locale (see below).
-TEST(SpanishLocaleChild, NumbersUseTheUserDecimalSeparator) {
-    if (qEnvironmentVariableIsEmpty("PUENTE_TABLESTORE_SPANISH_CHILD")) GTEST_SKIP() << "run by TableLocale";
-    TempDir dir;
-    WriteFile(dir.file("SOLUC.DBF"),
-              Dbf3({{"HORA", 'N', 5, 2}, {"HORAS", 'N', 20, 4}}, {Live(" 2.50" + QByteArray(20, ' '))}));
-    Table t(dir.path(), "SOLUC");
-    t.Open();
-    EXPECT_EQ(t.FieldByName("HORA").AsString(), "2,5");
-    EXPECT_TRUE(t.Locate("HORA", "2,5"));
-    t.Append();
-    t.FieldByName("HORAS").SetAsString("1,25");
-    EXPECT_EQ(t.FieldByName("HORAS").AsString(), "1,25");
-    EXPECT_EQ(ErrorOf([&] { t.FieldByName("HORAS").SetAsString("1.25"); }),
-              QStringLiteral("'1.25' no es un número válido para el campo 'HORAS'"));
-    t.Post();
-    t.Close();
-    EXPECT_EQ(ReadFile(dir.file("SOLUC.DBF")).mid(32 + 64 + 1 + 26, 26), QByteArray(6, ' ') + "              1.2500");
-}
-
-TEST(TableLocale, NumbersUseTheUserDecimalSeparator) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "es_ES.UTF-8");
-    env.insert("PUENTE_TABLESTORE_SPANISH_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=SpanishLocaleChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // Write-behind: records kept in memory reach the file, whole and in order, at
-// each point the contract names; a failing write raises there and leaves a
-// valid table.
+// each point the contract names. (A failing write, which raises there and
+// leaves a valid table: TableFileSizeLimitPosix_test.cpp.)
 #include "DbfTestKit.h"
 
 #include "common/Error.h"
-#include "platform/Signals.h"
-#include "support/ChildProcess.h"
 #include "tablestore/Table.h"
 
 #include <QDir>
@@ -165,42 +163,6 @@ TEST(TableWriteBehindBatches, UnsetAppendDroppedWhileRecordsAreKept) {
     EXPECT_EQ(t.FieldByName("COD").AsString(), "C2");
     t.Close();
     EXPECT_EQ(ReadFile(dir.file("REF.DBF")), Reference(3));
-}
-
-// A child process with a file-size limit keeps records in memory; Close
-// cannot write them, raises, and leaves the table as it was.
-TEST(TableWriteBehindBatches, CloseBeyondFileSizeLimitRaisesAndLeavesTableValid) {
-    TempDir dir;
-    Table created(dir.path(), "GRANDE");
-    created.CreateTable(kFields);
-    const qint64 limit = kHeaderLength + 10 * kRecordLength + 5;  // 100 records do not fit
-
-    const test::ChildOutcome child = test::RunInChild([&](QString& said) {
-        IgnoreFileSizeSignal();
-        test::LimitFileSize(limit);
-        Table t(dir.path(), "GRANDE");
-        said = ErrorOf([&] {
-            t.Open(OpenMode::Exclusive);
-            t.SetWriteBehind(true);
-            PostRecords(t, 0, 100);
-        });
-        said += " | " + ErrorOf([&] { t.Close(); });
-        said += QStringLiteral(" | %1").arg(t.IsOpen() ? "abierta" : "cerrada");
-        return 0;
-    });
-    ASSERT_EQ(child.code, 0);
-
-    EXPECT_EQ(child.said,
-              QStringLiteral("<sin error> | No se pudo escribir en el archivo '%1': el archivo supera el tamaño máximo "
-                             "permitido | cerrada")
-                  .arg(QDir::toNativeSeparators(dir.file("GRANDE.DBF"))));
-    const QByteArray b = ReadFile(dir.file("GRANDE.DBF"));
-    EXPECT_EQ(b.size(), kHeaderLength + 1);
-    EXPECT_EQ(HeaderCount(b), 0);
-    EXPECT_EQ(b.back(), '\x1A');
-    Table t(dir.path(), "GRANDE");
-    t.Open();
-    EXPECT_EQ(t.LiveRecordCount(), 0);
 }
 
 }  // namespace

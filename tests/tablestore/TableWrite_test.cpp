@@ -1,11 +1,9 @@
 // Writing tables: the header bytes, values round trips per field kind, the
-// refusals with their exact messages, replacing tables, pending appends and
-// write failures.
+// refusals with their exact messages, replacing tables and pending appends.
+// (A write past a file-size limit: TableFileSizeLimitPosix_test.cpp.)
 #include "DbfTestKit.h"
 
 #include "common/Error.h"
-#include "platform/Signals.h"
-#include "support/ChildProcess.h"
 #include "tablestore/Table.h"
 
 #include <QDate>
@@ -515,43 +513,6 @@ TEST(TablePost, LocateSeesRecordsPostedAfterItsFirstUse) {
     t.Post();
     ASSERT_TRUE(t.Locate("IDPROF", "2"));
     EXPECT_EQ(t.FieldByName("ABREV").AsString(), "LUIS");
-}
-
-// A child process with a file-size limit appends until the limit stops it.
-TEST(TablePost, WriteBeyondFileSizeLimitRaisesAndLeavesTableValid) {
-    TempDir dir;
-    Table created(dir.path(), "GRANDE");
-    created.CreateTable({{"TXT", FieldKind::Character, 20}});
-    const int headerLength = 32 + 32 + 1;
-    const int recordLength = 21;
-    const qint64 limit = headerLength + 10 * recordLength + 5;  // the 11th record fits only in part
-
-    const test::ChildOutcome child = test::RunInChild([&](QString& said) {
-        IgnoreFileSizeSignal();
-        test::LimitFileSize(limit);
-        said = ErrorOf([&] {
-            Table t(dir.path(), "GRANDE");
-            t.Open(OpenMode::Exclusive);
-            for (int i = 0; i < 100; ++i) {
-                t.Append();
-                t.FieldByName("TXT").SetAsString(QStringLiteral("registro %1").arg(i));
-                t.Post();
-            }
-        });
-        return 0;
-    });
-    ASSERT_EQ(child.code, 0);
-
-    EXPECT_EQ(child.said,
-              QStringLiteral("No se pudo escribir en el archivo '%1': el archivo supera el tamaño máximo permitido")
-                  .arg(QDir::toNativeSeparators(dir.file("GRANDE.DBF"))));
-    const QByteArray b = ReadFile(dir.file("GRANDE.DBF"));
-    EXPECT_EQ(b.size(), headerLength + 10 * recordLength + 1);
-    EXPECT_EQ(U32(b, 4), 10);
-    EXPECT_EQ(U8(b, b.size() - 1), 0x1A);
-    Table t(dir.path(), "GRANDE");
-    t.Open();
-    EXPECT_EQ(t.LiveRecordCount(), 10);
 }
 
 }  // namespace
