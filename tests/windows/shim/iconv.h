@@ -1,1 +1,0 @@
-typedef void* iconv_t;  // libxml2 names the type only; Windows builds have no iconv
