@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/BackupsDialog.h"
 #include "app/GradientPanel.h"
 #include "common/Messages.h"
 #include "forward/ForwardRun.h"
@@ -7,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "return/ReturnRun.h"
+#include "run/DocumentRecord.h"
 #include "run/RunLog.h"
 #include "run/RunSummary.h"
 
@@ -21,6 +23,7 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 // The images of the window (icon and glyphs) live in the static library; they
@@ -36,7 +39,13 @@ constexpr char kReportSection[] = "Transformadores";
 constexpr char kReportKey[] = "Transformado";
 
 // The front end's name in the run log and in the backups' descriptions.
-constexpr char kFrontEnd[] = "ventana";
+constexpr const char* kFrontEnd = kWindowFrontEnd;
+
+// "Copias de seguridad…", on the bottom panel where nothing else stands: as
+// far right of "Salir" as "Salir" is of "F1 Ayuda", in line with "Salir";
+// wider when its text needs it, never past the panel's edge.
+constexpr QRect kBackupsButton(478, 32, 129, 25);
+constexpr int kBottomPanelMargin = 8;
 
 // The part of the own help page about the window, opened by F1.
 constexpr char kWindowHelpFragment[] = "ventana";
@@ -108,6 +117,13 @@ TMForm::TMForm(const QStringList& parameters, const QString& workingDirectory, D
     Label1->resize(Label1->size().expandedTo(Label1->sizeHint()));
     Button1 = MakeButton(Draw3D1, "Button1", QStringLiteral("F1 Ayuda"), QRect(48, 40, 75, 25), nullptr);
     BClose = MakeButton(Draw3D1, "BClose", QStringLiteral("&Salir"), QRect(256, 32, 89, 25), ":/images/salir.xpm");
+    BCopias = MakeButton(Draw3D1, "BCopias", messages::kBackupsButton, kBackupsButton, nullptr);
+    {
+        QRect place = kBackupsButton;
+        place.setWidth(std::max(place.width(), BCopias->sizeHint().width()));
+        place.moveLeft(std::min(place.left(), Draw3D1->width() - kBottomPanelMargin - place.width()));
+        BCopias->setGeometry(place);
+    }
 
     const QFont labelFont = PixelFont(QStringLiteral("Arial"), 16, true);
     Draw3D2 = new GradientPanel(QColor(0xF9D37D), QColor(0xFFFFFF), QColor(0xFFEEDD), this);
@@ -146,6 +162,7 @@ TMForm::TMForm(const QStringList& parameters, const QString& workingDirectory, D
     connect(BImportar, &QPushButton::clicked, this, [this] { BImportarClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(BClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(BCopias, &QPushButton::clicked, this, [this] { BCopiasClick(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { ShowHelp(kMainWindowHelpContext); });
@@ -165,6 +182,8 @@ TMForm::~TMForm() { SetWaitCursor(false); }
 void TMForm::FormCreate(const QStringList& parameters) {
     outcome_ = 0;
     mode_ = ModeFromParameters(parameters);
+    // The backups are offered in interactive mode only.
+    if (mode_.commandLine) BCopias->hide();
     const QRect clientArea(0, 0, kClientWidth, kClientHeight);
     if (mode_.command == Command::Importar) {
         Draw3D2->hide();
@@ -287,14 +306,34 @@ void TMForm::BImportarClick() {
         ChooseDocument();
         CheckReturnInput(filenameXML, workingDirectory_);
         SetWaitCursor(true);
+        const DocumentCheck check = CheckExportedDocument(filenameXML, workingDirectory_);
+        if (check.differs()) {
+            SetWaitCursor(false);
+            if (!dialogs_->Ask(
+                    BoxParent(),
+                    messages::ExportedDocumentQuestion(check.exported->document, check.exported->time, filenameXML),
+                    messages::kContinuar, messages::kCancelar)) {
+                // Not an error: the run did not finish, and that is all.
+                AppendToRunLog(CancelledLogEntry(filenameXML, QLatin1StringView(kFrontEnd), check));
+                return;
+            }
+            SetWaitCursor(true);
+        }
         const ReturnReport report = RunReturn(filenameXML, workingDirectory_);
-        AppendToRunLog(LogEntryOf(report, QLatin1StringView(kFrontEnd)));
+        RunLogEntry entry = LogEntryOf(report, QLatin1StringView(kFrontEnd));
+        AddDocumentCheck(entry, check);
+        AppendToRunLog(entry);
         SetWaitCursor(false);
         RunDone(ReturnSummary(report));
     });
 }
 
 void TMForm::Button1Click() { ShowHelp(kHelpStartPage); }
+
+void TMForm::BCopiasClick() {
+    BackupsDialog dialog(workingDirectory_, *dialogs_, this);
+    dialogs_->ShowBackups(dialog);
+}
 
 void TMForm::ShowHelp(int context) {
     const QString name = QLatin1StringView(kHelpFileName);

@@ -3,7 +3,9 @@
 // It offers both runs to the person in front of it: the forward panel
 // (Draw3D2, "Transformar datos desde ZELTA hacia Horalis", button BExportar)
 // and the return panel (Draw3D3, button BImportar) above the bottom panel
-// (Draw3D1: the version label, "F1 Ayuda" and "Salir").
+// (Draw3D1: the version label, "F1 Ayuda", "Salir" and, in interactive mode
+// only, "Copias de seguridad…", which opens the backups dialog,
+// app/BackupsDialog.h).
 //
 // Modes, taken from the parameters when the window is created (FormCreate):
 //   - interactive (not exactly two parameters): both panels; nothing runs by
@@ -26,7 +28,14 @@
 // and its sticky choice filenameXML, the existence checks and their messages,
 // the wait cursor, "Proceso finalizado" with the run's summary as its
 // details, the outcome value, the close in command-line mode) and calls the
-// core (RunForward, RunReturn) for the conversion itself. An error that a run
+// core (RunForward, RunReturn) for the conversion itself. Before the return
+// run reads anything, the chosen document is compared with the record of
+// the document the tables were exported from (run/DocumentRecord.h): when
+// it is another, a question box says which document the tables came from,
+// when, and which one was chosen, and asks whether to go on ("Continuar",
+// or "Cancelar", its default); cancelled, the run ends as a run that did
+// not finish (outcome unchanged, the window open, an entry "cancelado" in
+// the run log). Without a record nothing is asked. An error that a run
 // throws ends the run and is shown by the error display, and the window goes
 // on answering. Every run, however it ends, appends an entry to the run log
 // of the working directory (front end "ventana"); a log that cannot be
@@ -85,6 +94,7 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BClose = nullptr;
+    QPushButton* BCopias = nullptr;  // "Copias de seguridad…", interactive mode only
     QFileDialog* OpenDialogXML = nullptr;
 
     // The exchange document chosen last, by either run; empty at start. A
@@ -118,6 +128,7 @@ public:
     void BExportarClick();  // the forward run
     void BImportarClick();  // the return run
     void Button1Click();    // help, start page
+    void BCopiasClick();    // the backups dialog
     // Opens the help file at a context number (kHelpStartPage for the start
     // page); when the file is missing or no viewer opens it, the first of
     // ownHelpPages() that exists in the browser (at its part on the window

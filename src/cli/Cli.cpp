@@ -6,6 +6,7 @@
 #include "platform/CommandLine.h"
 #include "return/ReturnRun.h"
 #include "run/Backups.h"
+#include "run/DocumentRecord.h"
 #include "run/Restore.h"
 #include "run/RunLog.h"
 #include "run/RunSummary.h"
@@ -29,9 +30,10 @@ const char* const kUsage =
     "  puente exportar DOCUMENTO.xml [--htemp CARPETA] [--json | --quiet]\n"
     "      Convierte el documento de intercambio de ZELTA en las tablas de Horalis\n"
     "      (ASIGNOMT, PROFT, AULAT, GRUPOST, DIASHORAST, ASIGT).\n"
-    "  puente importar DOCUMENTO.xml [--htemp CARPETA] [--json | --quiet]\n"
+    "  puente importar DOCUMENTO.xml [--estricto] [--htemp CARPETA] [--json | --quiet]\n"
     "      Convierte el horario que Horalis dejó en SOLUC en el documento de resultado\n"
-    "      ResultadoHoralis<DOCUMENTO>.xml, junto al documento elegido.\n"
+    "      ResultadoHoralis<DOCUMENTO>.xml, junto al documento elegido. Avisa si el documento\n"
+    "      no es aquel desde el que se exportaron las tablas.\n"
     "  puente exportar DOCUMENTO.xml --simular [--htemp CARPETA] [--json | --quiet]\n"
     "      Convierte aparte y muestra qué cambiaría en cada tabla, sin tocar la carpeta de trabajo.\n"
     "  puente copias [--htemp CARPETA] [--json]\n"
@@ -45,6 +47,7 @@ const char* const kUsage =
     "  --json            un objeto JSON en la salida estándar en lugar del resumen\n"
     "  --quiet           nada en la salida estándar\n"
     "  --simular         con exportar: no cambia nada, muestra las diferencias\n"
+    "  --estricto        con importar: si el documento no es el exportado, error y no escribe nada\n"
     "  --                lo que sigue no son opciones (un documento que empieza por -)\n"
     "\n"
     "Estado de salida: 0 proceso finalizado; 1 error; 2 no existe el documento, SOLUC\n"
@@ -61,6 +64,7 @@ struct Invocation {
     QString document;  // exportar, importar
     QString backup;    // restaurar: the backup named, empty for the newest
     bool simulate = false;
+    bool strict = false;  // importar: another document than the exported one is an error
     QString workingDirectory;
     bool defaultWorkingDirectory = true;
     Output output = Output::Text;
@@ -143,6 +147,25 @@ QJsonObject Json(const ForwardReport& report, const Invocation& call) {
     return o;
 }
 
+// What the comparison of the chosen document with the working directory's
+// record found: the record (null when there is none) and whether the chosen
+// document is the one it names (null when there is nothing to compare with).
+void AddJson(QJsonObject& o, const DocumentCheck& check) {
+    if (!check.exported) {
+        o["documento_exportado"] = QJsonValue::Null;
+        o["coincide"] = QJsonValue::Null;
+        return;
+    }
+    const DocumentRecord& r = *check.exported;
+    o["documento_exportado"] = QJsonObject{
+        {"documento", QDir::toNativeSeparators(r.document)},
+        {"tamano", r.size},
+        {"sha256", QString::fromLatin1(r.sha256)},
+        {"fecha", r.time.isValid() ? QJsonValue(r.time.toOffsetFromUtc(r.time.offsetFromUtc()).toString(Qt::ISODate))
+                                   : QJsonValue::Null}};
+    o["coincide"] = !check.differs();
+}
+
 QJsonObject Json(const ReturnReport& report, const Invocation& call) {
     QJsonObject o = JsonStart(call);
     o["resultado"] = "hecho";
@@ -205,7 +228,8 @@ std::optional<Invocation> Parse(const QStringList& args, QTextStream& out, QText
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption simulate(QStringLiteral("simular"));
-    parser.addOptions({htemp, json, quiet, help, version, simulate});
+    const QCommandLineOption strict(QStringLiteral("estricto"));
+    parser.addOptions({htemp, json, quiet, help, version, simulate, strict});
 
     if (!parser.parse(QStringList{QStringLiteral("puente")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -253,6 +277,11 @@ std::optional<Invocation> Parse(const QStringList& args, QTextStream& out, QText
         *status = UsageError(err, QStringLiteral("--simular solo vale con exportar."));
         return std::nullopt;
     }
+    call.strict = parser.isSet(strict);
+    if (call.strict && call.command != "importar") {
+        *status = UsageError(err, QStringLiteral("--estricto solo vale con importar."));
+        return std::nullopt;
+    }
     if (call.command == "copias" && parser.isSet(quiet)) {
         *status = UsageError(err, QStringLiteral("--quiet no vale con copias."));
         return std::nullopt;
@@ -292,7 +321,8 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Invocation& call = *parsed;
 
     QJsonObject json;
-    std::optional<RunLogEntry> log;  // what the working directory's log receives; none for a listing or simulation
+    std::optional<DocumentCheck> check;  // importar: the chosen document against the record, once compared
+    std::optional<RunLogEntry> log;      // what the working directory's log receives; none for a listing or simulation
     const QString direction = call.command == "exportar"   ? messages::kLogDirectionForward
                               : call.command == "importar" ? messages::kLogDirectionReturn
                                                            : messages::kLogDirectionRestore;
@@ -307,10 +337,21 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
             if (call.output == Output::Json) json = Json(report, call);
             if (!report.simulated) log = LogEntryOf(report, kFrontEnd);
         } else if (call.command == "importar") {
+            // The document is compared with the record before anything is read;
+            // a missing input is said first, as before.
+            CheckReturnInput(call.document, call.workingDirectory);
+            check = CheckExportedDocument(call.document, call.workingDirectory);
+            if (check->differs()) {
+                if (call.strict) RequireExportedDocument(*check);
+                // A script may have renamed the document: said, and the run goes on.
+                Say(err,
+                    messages::ExportedDocumentWarning(check->exported->document, check->exported->time, call.document));
+            }
             const ReturnReport report = RunReturn(call.document, call.workingDirectory);
             if (call.output == Output::Text) PrintLines(out, ReturnSummary(report));
             if (call.output == Output::Json) json = Json(report, call);
             log = LogEntryOf(report, kFrontEnd);
+            AddDocumentCheck(*log, *check);
         } else if (call.command == "restaurar") {
             const RestoreReport report = RestoreBackup(call.workingDirectory, call.backup, kFrontEnd);
             if (call.output == Output::Text) PrintLines(out, RestoreSummary(report));
@@ -331,6 +372,7 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         json = Json(e, call);
         status = StatusFor(e);
         if (!call.simulate && call.command != "copias") log = LogEntryOf(direction, call.document, kFrontEnd, e);
+        if (log && check) AddDocumentCheck(*log, *check);
     } catch (const std::exception& e) {
         const Error internal(ErrorKind::Internal, QString::fromLocal8Bit(e.what()));
         Say(err, ErrorText(internal, call));
@@ -343,6 +385,7 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString logProblem;
     if (log && QFileInfo(call.workingDirectory).isDir() && !AppendRunLog(call.workingDirectory, *log, &logProblem))
         Say(err, logProblem);
+    if (check) AddJson(json, *check);
     if (call.output == Output::Json) out << QJsonDocument(json).toJson(QJsonDocument::Indented);
     out.flush();
     if (out.status() != QTextStream::Ok) {

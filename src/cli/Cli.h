@@ -1,7 +1,9 @@
 // The headless tool `puente`: the forward and return runs without dialogs.
 //
-//   puente exportar DOC.xml [--htemp DIR] [--json | --quiet]
-//   puente importar DOC.xml [--htemp DIR] [--json | --quiet]
+//   puente exportar DOC.xml [--htemp DIR] [--json | --quiet] [--simular]
+//   puente importar DOC.xml [--estricto] [--htemp DIR] [--json | --quiet]
+//   puente copias [--htemp DIR] [--json]
+//   puente restaurar [COPIA] [--htemp DIR] [--json | --quiet]
 //   puente --help | --version
 //
 // Options may stand anywhere; "--" ends them. The summary goes to `out`
@@ -10,6 +12,13 @@
 // after the summary. Unlike the window, the headless tool shows no reminder
 // and names each missing input with its path. A working directory that does
 // not exist is refused, never created.
+//
+// Before `importar` reads anything, the document is compared with the
+// record of the document the tables were exported from
+// (run/DocumentRecord.h): another one is said on `err` as a warning and the
+// run goes on, or, with --estricto, ends with an error (exit status 1) and
+// nothing written; --json gives "documento_exportado" (the record, or null
+// when there is none) and "coincide" (null when there is no record).
 //
 // Exit status: 0 the run went through; 1 it ended by an error; 2 no input
 // (the document, SOLUC or the working directory is not there); 64 wrong

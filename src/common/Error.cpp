@@ -7,6 +7,7 @@ const char* KindName(ErrorKind kind) {
     case ErrorKind::NoInput: return "no_input";
     case ErrorKind::NotWellFormed: return "not_well_formed";
     case ErrorKind::NotExchangeDocument: return "not_exchange_document";
+    case ErrorKind::NotExportedDocument: return "not_exported_document";
     case ErrorKind::HeldElsewhere: return "held_elsewhere";
     case ErrorKind::DamagedTable: return "damaged_table";
     case ErrorKind::BadValue: return "bad_value";

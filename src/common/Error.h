@@ -23,6 +23,7 @@ enum class ErrorKind {
     NoInput,              // the exchange document, or the SOLUC table, is not there
     NotWellFormed,        // the document is not well-formed XML
     NotExchangeDocument,  // well-formed, but not an exchange document of ZELTA
+    NotExportedDocument,  // not the document the tables in place were exported from
     HeldElsewhere,        // a table or the working directory is in use by another program or run
     DamagedTable,         // a table that cannot be read as the table it should be
     BadValue,             // a value that a field or a conversion refuses

@@ -1,6 +1,7 @@
 #include "common/Messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace puente::messages {
 
@@ -348,6 +349,28 @@ Error TableNotPlaced(const QString& table, const QString& workingDirectory, cons
                 workingDirectory);
 }
 
+Error FilePlaceNotAFile(const QString& path) {
+    return Make(ErrorKind::InputOutput,
+                QStringLiteral("No se puede escribir el archivo '%1': no es un archivo. Quítelo de la carpeta de "
+                               "trabajo y vuelva a intentarlo.")
+                    .arg(Shown(path)),
+                path);
+}
+
+Error FileNotPlaced(const QString& name, const QString& workingDirectory, const QString& reason) {
+    return Make(ErrorKind::InputOutput,
+                QStringLiteral("No se pudo colocar el archivo '%1' en la carpeta de trabajo '%2': %3.")
+                    .arg(name, Shown(workingDirectory), reason),
+                workingDirectory);
+}
+
+Error FileNotRemoved(const QString& name, const QString& workingDirectory) {
+    return Make(ErrorKind::InputOutput,
+                QStringLiteral("No se pudo quitar el archivo '%1' de la carpeta de trabajo '%2'.")
+                    .arg(name, Shown(workingDirectory)),
+                workingDirectory);
+}
+
 // ---- Backups of the replaced tables ------------------------------------------------
 
 Error BackupNotMade(const QString& table, const QString& path, const QString& reason) {
@@ -639,6 +662,144 @@ QString SummaryBackupTables(const QStringList& tables) {
 
 QString SummaryNoBackups(const QString& workingDirectory) {
     return QStringLiteral("No hay copias de seguridad en %1.").arg(Shown(workingDirectory + "/CopiasPuente"));
+}
+
+// ---- The document the tables came from ---------------------------------------------------
+
+QString ShownTime(const QDateTime& time) {
+    return time.isValid() ? time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+namespace {
+
+// What was found: the tables came from one document, and the chosen one is another.
+QString DocumentDifference(const QString& exported, const QDateTime& time, const QString& chosen) {
+    const QString when = time.isValid()
+                             ? QStringLiteral(" el %1").arg(time.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")))
+                             : QString();
+    if (QFileInfo(exported) == QFileInfo(chosen))
+        return QStringLiteral(
+                   "Las tablas de Horalis de la carpeta de trabajo se exportaron%1 desde el documento '%2', que ha "
+                   "cambiado desde entonces.")
+            .arg(when, Shown(exported));
+    return QStringLiteral(
+               "Las tablas de Horalis de la carpeta de trabajo se exportaron%1 desde el documento '%2', y el "
+               "documento elegido, '%3', es otro.")
+        .arg(when, Shown(exported), Shown(chosen));
+}
+
+const QString kOtherIdentifiers =
+    QStringLiteral("El resultado puede llevar identificadores que ZELTA lea como otras materias, grupos o profesores.");
+
+}  // namespace
+
+Error NotTheExportedDocument(const QString& exported, const QDateTime& time, const QString& chosen) {
+    return Make(ErrorKind::NotExportedDocument,
+                QStringLiteral("%1 No se ha escrito nada.").arg(DocumentDifference(exported, time, chosen)), chosen);
+}
+
+QString ExportedDocumentWarning(const QString& exported, const QDateTime& time, const QString& chosen) {
+    return QStringLiteral("Aviso: %1 %2").arg(DocumentDifference(exported, time, chosen), kOtherIdentifiers);
+}
+
+QString ExportedDocumentQuestion(const QString& exported, const QDateTime& time, const QString& chosen) {
+    return QStringLiteral("%1\n\n%2\n\n¿Desea continuar?")
+        .arg(DocumentDifference(exported, time, chosen), kOtherIdentifiers);
+}
+
+QString LogExportedDocument(const QString& exported, const QDateTime& time, bool same) {
+    const QString when = time.isValid() ? QStringLiteral(" (%1)").arg(ShownTime(time)) : QString();
+    return QStringLiteral("Documento exportado: %1%2, %3")
+        .arg(Shown(exported), when, same ? QStringLiteral("el mismo") : QStringLiteral("otro documento"));
+}
+
+QString LogNoDocumentRecord() { return QStringLiteral("Documento exportado: sin registro"); }
+
+QString SummaryRestoredDocument(const QString& document, const QDateTime& time) {
+    const QString when = time.isValid() ? QStringLiteral(" (exportadas el %1)").arg(ShownTime(time)) : QString();
+    return QStringLiteral("Documento de las tablas restauradas: %1%2").arg(Shown(document), when);
+}
+
+QString SummaryRestoredDocumentUnknown() {
+    return QStringLiteral("Documento de las tablas restauradas: desconocido (la copia no lo registra)");
+}
+
+// ---- The backups dialog ----------------------------------------------------------------
+
+QString BackupsIntro(const QString& backupsFolder) {
+    return QStringLiteral(
+               "Copias de seguridad de las tablas de Horalis en %1, de la más reciente a la más antigua. Cada una "
+               "guarda las tablas que reemplazó una exportación o una restauración.")
+        .arg(Shown(backupsFolder));
+}
+
+QStringList BackupsColumns() {
+    return {QStringLiteral("Fecha y hora"), QStringLiteral("Documento"), QStringLiteral("Programa"),
+            QStringLiteral("Motivo"), QStringLiteral("Filas por tabla")};
+}
+
+QString BackupReasonRestoreDetail(const QString& restoredTime) {
+    return QStringLiteral("Antes de restaurar la copia del %1").arg(restoredTime);
+}
+
+QString BackupTableRows(const QString& table, int rows) {
+    return rows < 0 ? QStringLiteral("%1 ?").arg(table) : QStringLiteral("%1 %2").arg(table).arg(rows);
+}
+
+QString RestoreQuestion(const QString& time, const QString& name, const QString& workingDirectory) {
+    return QStringLiteral(
+               "¿Restaurar la copia de seguridad del %1 (%2)?\n\nSus tablas reemplazarán a las de la carpeta de "
+               "trabajo %3. Antes, las tablas actuales se guardarán en una copia de seguridad nueva, de modo que "
+               "podrá deshacer la restauración restaurando esa copia.")
+        .arg(time, name, Shown(workingDirectory));
+}
+
+QString ChangesTitle(const QString& time) { return QStringLiteral("Cambios desde la copia del %1").arg(time); }
+
+QString ChangesIntro(const QString& time, const QString& name) {
+    return QStringLiteral(
+               "Lo que las tablas actuales tienen y la copia de seguridad del %1 (%2) no tenía, elemento a "
+               "elemento, por el identificador de ZELTA:")
+        .arg(time, name);
+}
+
+QString ChangesLegend() { return QStringLiteral("+ añadido, - quitado, ~ cambiado (con los campos que difieren)"); }
+
+QString ChangesTable(const QString& table, int backupRows, int currentRows, int added, int removed, int changed) {
+    return QStringLiteral("%1: %2 filas en la copia, %3 ahora; %4 añadidos, %5 quitados, %6 cambiados")
+        .arg(table)
+        .arg(backupRows)
+        .arg(currentRows)
+        .arg(added)
+        .arg(removed)
+        .arg(changed);
+}
+
+QString ChangesTableNotInBackup(const QString& table, int currentRows) {
+    return QStringLiteral("%1: no está en la copia; ahora tiene %2 filas").arg(table).arg(currentRows);
+}
+
+QString ChangesTableNotNow(const QString& table, int backupRows) {
+    if (backupRows < 0) return QStringLiteral("%1: está en la copia y ahora no existe").arg(table);
+    return QStringLiteral("%1: está en la copia (%2 filas) y ahora no existe").arg(table).arg(backupRows);
+}
+
+QString ChangesBackupTableUnreadable(const QString& reason) {
+    return QStringLiteral("  La tabla de la copia no se puede leer (%1): todos sus elementos cuentan como añadidos.")
+        .arg(reason);
+}
+
+QString ChangesNone() {
+    return QStringLiteral("No hay diferencias: las tablas actuales tienen lo mismo que la copia.");
+}
+
+QString RunLogEmpty(const QString& path) {
+    return QStringLiteral("No hay registro de ejecuciones en %1.").arg(Shown(path));
+}
+
+QString FolderNotOpened(const QString& path) {
+    return QStringLiteral("No se puede abrir la carpeta \"%1\": no hay ningún explorador de archivos que la abra.")
+        .arg(Shown(path));
 }
 
 // ---- Help ---------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 
 #include "common/Error.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace puente::messages {
 
@@ -94,6 +96,10 @@ Error StagingNotCreated(const QString& path);
 Error StagingNotWritten(const QString& path, const QString& reason);
 Error TablePlaceNotAFile(const QString& table, const QString& path);
 Error TableNotPlaced(const QString& table, const QString& workingDirectory, const QString& reason);
+// Another file of a commit (the record of the exported document).
+Error FilePlaceNotAFile(const QString& path);
+Error FileNotPlaced(const QString& name, const QString& workingDirectory, const QString& reason);
+Error FileNotRemoved(const QString& name, const QString& workingDirectory);
 
 // ---- Backups of the replaced tables (CopiasPuente) --------------------------------
 Error BackupNotMade(const QString& table, const QString& path, const QString& reason);               // InputOutput
@@ -117,6 +123,8 @@ inline const QString kLogDirectionRestore = QStringLiteral("restaurar");
 inline const QString kLogOutcomeDone = QStringLiteral("finalizado");
 inline const QString kLogOutcomeNoInput = QStringLiteral("sin entrada");
 inline const QString kLogOutcomeFailed = QStringLiteral("error");
+// A return run that the person did not go on with (another document than the exported one).
+inline const QString kLogOutcomeCancelled = QStringLiteral("cancelado");
 QString LogHeader(const QString& time, const QString& direction, const QString& frontEnd);
 QString LogDocument(const QString& path);
 QString LogOutcome(const QString& outcome);
@@ -182,6 +190,58 @@ QString SummaryBackupLine(const QString& name, const QString& time, const QStrin
 QString SummaryBackupOfRestore(const QString& name, const QString& time, const QString& restored);
 QString SummaryBackupTables(const QStringList& tables);  // "ASIGNOMT 40, PROFT 30"
 QString SummaryNoBackups(const QString& workingDirectory);
+
+// ---- The document the tables came from (run/DocumentRecord.h) ----------------------
+// A time as the person reads it: "10/01/2026 09:30:05"; empty when invalid.
+QString ShownTime(const QDateTime& time);
+// The tables came from `exported` at `time` (invalid: unknown); `chosen` is
+// another document, or the same file whose content has changed since.
+Error NotTheExportedDocument(const QString& exported, const QDateTime& time,
+                             const QString& chosen);  // NotExportedDocument, nothing written
+QString ExportedDocumentWarning(const QString& exported, const QDateTime& time, const QString& chosen);
+QString ExportedDocumentQuestion(const QString& exported, const QDateTime& time, const QString& chosen);
+inline const QString kContinuar = QStringLiteral("Continuar");
+inline const QString kCancelar = QStringLiteral("Cancelar");
+// The run log's line on the check: the record and whether the chosen document is it.
+QString LogExportedDocument(const QString& exported, const QDateTime& time, bool same);
+QString LogNoDocumentRecord();
+// The document of the restored tables, in a restore's summary.
+QString SummaryRestoredDocument(const QString& document, const QDateTime& time);
+QString SummaryRestoredDocumentUnknown();
+
+// ---- The backups dialog (shown by the window) -------------------------------------------
+inline const QString kBackupsButton = QStringLiteral("&Copias de seguridad…");
+inline const QString kBackupsTitle = QStringLiteral("Copias de seguridad de las tablas");
+QString BackupsIntro(const QString& backupsFolder);
+// The columns of the list.
+QStringList BackupsColumns();
+inline const QString kBackupsViewChanges = QStringLiteral("&Ver cambios");
+inline const QString kBackupsRestore = QStringLiteral("&Restaurar");
+inline const QString kBackupsOpenFolder = QStringLiteral("&Abrir carpeta");
+inline const QString kBackupsViewLog = QStringLiteral("Ver re&gistro");
+inline const QString kBackupsClose = QStringLiteral("&Cerrar");
+inline const QString kRestaurar = QStringLiteral("Restaurar");
+// What a backup's columns say.
+inline const QString kBackupUnknown = QStringLiteral("—");
+inline const QString kBackupReasonForwardShown = QStringLiteral("exportación");
+inline const QString kBackupReasonRestoreShown = QStringLiteral("restauración");
+QString BackupReasonRestoreDetail(const QString& restoredTime);  // the time (or name) of the backup put back
+QString BackupTableRows(const QString& table, int rows);         // "ASIGNOMT 3", "ASIGNOMT ?"
+// The confirmation before a restore.
+QString RestoreQuestion(const QString& time, const QString& name, const QString& workingDirectory);
+// "Ver cambios": what the tables now hold that the backup did not.
+QString ChangesTitle(const QString& time);
+QString ChangesIntro(const QString& time, const QString& name);
+QString ChangesLegend();
+QString ChangesTable(const QString& table, int backupRows, int currentRows, int added, int removed, int changed);
+QString ChangesTableNotInBackup(const QString& table, int currentRows);
+QString ChangesTableNotNow(const QString& table, int backupRows);
+QString ChangesBackupTableUnreadable(const QString& reason);
+QString ChangesNone();
+// "Ver registro".
+inline const QString kRunLogTitle = QStringLiteral("Registro de ejecuciones");
+QString RunLogEmpty(const QString& path);
+QString FolderNotOpened(const QString& path);
 
 // ---- Help (shown by the window) --------------------------------------------------
 QString HelpFileMissing(const QString& name);

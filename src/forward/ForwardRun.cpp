@@ -4,6 +4,7 @@
 #include "exchange/Document.h"
 #include "forward/Conversions.h"
 #include "forward/TableChanges.h"
+#include "run/DocumentRecord.h"
 #include "run/ExchangeInput.h"
 #include "run/Staging.h"
 #include "run/WorkingDirectoryLock.h"
@@ -47,6 +48,8 @@ ForwardReport RunForward(const QString& document, const QString& workingDirector
     RequireWorkingDirectory(workingDirectory);
     const std::unique_ptr<Document> loaded = LoadExchangeDocument(document, Reading::ElementsOnly);
     if (options.simulate) return Simulate(*loaded, document, workingDirectory);
+    // Which document the tables come from, recorded beside them.
+    const DocumentRecord record = RecordOf(document);
 
     WorkingDirectoryLock lock(workingDirectory);
     const QStringList tables = ForwardTableNames();
@@ -60,6 +63,7 @@ ForwardReport RunForward(const QString& document, const QString& workingDirector
 
     report.backup = staging.PrepareBackup(
         tables, BackupDescription{QDateTime(), document, options.frontEnd, kBackupReasonForward, QString()});
+    staging.StageFile(QString::fromLatin1(kDocumentRecordName), DocumentRecordBytes(record));
     CheckTablesFree(workingDirectory, tables);
     staging.Commit(tables);
     return report;

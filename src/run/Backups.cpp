@@ -60,6 +60,13 @@ BackupInfo ReadBackup(const QString& folder, const QString& name) {
     info.frontEnd = described.value("frontal").toString();
     info.reason = described.value("motivo").toString();
     info.restored = described.value("restaurada").toString();
+    const QJsonObject origin = described.value("origen").toObject();
+    if (!origin.isEmpty()) {
+        QJsonObject record = origin;
+        record.remove("hora");
+        info.origin = ParseDocumentRecord(QJsonDocument(record).toJson());
+        if (info.origin) info.origin->time = QDateTime::fromString(origin.value("hora").toString(), Qt::ISODate);
+    }
 
     // The tables are the files there; the description gives their order and rows.
     QStringList files;
@@ -130,16 +137,27 @@ void PruneBackups(const QString& workingDirectory, int keep) {
     for (const QString& entry : leftovers) QDir(dir.filePath(entry)).removeRecursively();
 }
 
+namespace {
+
+QString IsoTime(const QDateTime& time) { return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate); }
+
+}  // namespace
+
 QByteArray BackupDescriptionBytes(const BackupDescription& description, const QList<BackupTable>& tables) {
     QJsonArray list;
     for (const BackupTable& t : tables) list.append(QJsonObject{{"tabla", t.table}, {"filas", t.rows}});
     const QDateTime time = description.time.isValid() ? description.time : QDateTime::currentDateTime();
-    QJsonObject object{{"hora", time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
+    QJsonObject object{{"hora", IsoTime(time)},
                        {"documento", description.document},
                        {"frontal", description.frontEnd},
                        {"motivo", description.reason},
                        {"tablas", list}};
     if (!description.restored.isEmpty()) object.insert("restaurada", description.restored);
+    if (description.origin) {
+        QJsonObject origin = QJsonDocument::fromJson(DocumentRecordBytes(*description.origin)).object();
+        if (description.origin->time.isValid()) origin.insert("hora", IsoTime(description.origin->time));
+        object.insert("origen", origin);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

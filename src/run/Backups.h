@@ -7,7 +7,9 @@
 // several fall in one second. Beside the tables (NAME.DBF, byte for byte
 // as they were) lies "descripcion.json": the time, the document and the
 // front end of the run, why it was made ("exportar", "restaurar"), the backup
-// a restore put back, and the rows of each table.
+// a restore put back, the rows of each table and, under "origen", the record
+// of the document these tables came from (run/DocumentRecord.h: its path,
+// size, SHA-256 and time), when the working directory had one.
 //
 // A backup is prepared inside the staging folder and reaches CopiasPuente by
 // one rename, recorded in the COMMIT file (run/Staging.h): after any
@@ -16,6 +18,7 @@
 // that a removal cut short leaves no half backup among the listed ones.
 #pragma once
 
+#include "run/DocumentRecord.h"
 #include "run/RunReport.h"
 
 #include <QByteArray>
@@ -43,6 +46,7 @@ struct BackupInfo {
     QString reason;             // kBackupReasonForward or kBackupReasonRestore; empty when not described
     QString restored;           // for a restore: the backup it put back
     QList<BackupTable> tables;  // the tables it holds, with their rows (-1 when unknown)
+    std::optional<DocumentRecord> origin = std::nullopt;  // the document these tables came from; nothing when unknown
 };
 
 // What a new backup is described with.
@@ -52,6 +56,7 @@ struct BackupDescription {
     QString frontEnd;
     QString reason;
     QString restored;
+    std::optional<DocumentRecord> origin = std::nullopt;  // the document the backed-up tables came from
 };
 
 // <workingDirectory>/CopiasPuente.

@@ -4,6 +4,7 @@
 #include "platform/Durable.h"
 #include "platform/SystemErrors.h"
 #include "run/Backups.h"
+#include "run/DocumentRecord.h"
 #include "run/Staging.h"
 #include "run/TableFiles.h"
 #include "run/TableNames.h"
@@ -61,7 +62,7 @@ RestoreReport RestoreBackup(const QString& workingDirectory, const QString& name
         std::error_code ec;
         std::filesystem::copy_file(std::filesystem::path(source.toStdU16String()),
                                    std::filesystem::path(target.toStdU16String()), ec);
-        if (ec) throw messages::BackupTableNotCopied(table.table, backup.name, SystemErrorText(ec.value()));
+        if (ec) throw messages::BackupTableNotCopied(table.table, backup.name, ErrorCodeText(ec));
         restored << table.table;
         report.tables << table;
     }
@@ -71,7 +72,15 @@ RestoreReport RestoreBackup(const QString& workingDirectory, const QString& name
         if (!restored.contains(table) && TableFileExists(workingDirectory, table)) report.removed << table;
 
     report.backup = staging.PrepareBackup(
-        set, BackupDescription{QDateTime(), QString(), frontEnd, kBackupReasonRestore, backup.name});
+        set, BackupDescription{QDateTime(), QString(), frontEnd, kBackupReasonRestore, backup.name, std::nullopt});
+    // The record of the document the restored tables came from goes back
+    // with them; without one, no record is better than the replaced tables'.
+    const QString record = QString::fromLatin1(kDocumentRecordName);
+    if (backup.origin)
+        staging.StageFile(record, DocumentRecordBytes(*backup.origin), backup.origin->time);
+    else
+        staging.RemoveOnCommit(record);
+    report.origin = backup.origin;
     CheckTablesFree(workingDirectory, set);
     staging.Commit(restored, report.removed);
     return report;

@@ -7,7 +7,9 @@
 // run's, the tables of the set that the backup lacks are removed, and the
 // tables it replaces are themselves backed up first, so that a restore is
 // undone by restoring the backup it made. Restored tables are byte for byte
-// the backed-up ones. All or nothing, as the forward run.
+// the backed-up ones. The record of the document the restored tables came
+// from (run/DocumentRecord.h) is put back with them, or removed when the
+// backup has none. All or nothing, as the forward run.
 #pragma once
 
 #include "run/RunReport.h"

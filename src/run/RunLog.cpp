@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -73,6 +74,24 @@ RunLogEntry LogEntryOf(const QString& direction, const QString& document, const 
     return entry;
 }
 
+RunLogEntry CancelledLogEntry(const QString& document, const QString& frontEnd, const DocumentCheck& check) {
+    RunLogEntry entry;
+    entry.direction = messages::kLogDirectionReturn;
+    entry.frontEnd = frontEnd;
+    entry.document = document;
+    entry.outcome = messages::kLogOutcomeCancelled;
+    AddDocumentCheck(entry, check);
+    return entry;
+}
+
+void AddDocumentCheck(RunLogEntry& entry, const DocumentCheck& check) {
+    if (!check.exported)
+        entry.summary << messages::LogNoDocumentRecord();
+    else
+        entry.summary << messages::LogExportedDocument(check.exported->document, check.exported->time,
+                                                       !check.differs());
+}
+
 QString RunLogText(const RunLogEntry& entry) {
     const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTime();
     QStringList lines;
@@ -102,7 +121,7 @@ bool AppendRunLog(const QString& workingDirectory, const RunLogEntry& entry, QSt
             std::error_code ec;
             std::filesystem::rename(std::filesystem::path(path.toStdU16String()),
                                     std::filesystem::path(older.toStdU16String()), ec);
-            if (ec) renewal = messages::LogNotRenewed(path, SystemErrorText(ec.value()));
+            if (ec) renewal = messages::LogNotRenewed(path, ErrorCodeText(ec));
         }
         QFile log(path);
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -129,6 +148,40 @@ bool AppendRunLog(const QString& workingDirectory, const RunLogEntry& entry, QSt
         Say(reason, messages::LogNotWritten(path, messages::kUnknownFailure));
     }
     return false;
+}
+
+namespace {
+
+// The entries of one log file, oldest first.
+QStringList EntriesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QStringList entries;
+    QStringList current;
+    const auto close = [&] {
+        while (!current.isEmpty() && current.last().isEmpty()) current.removeLast();
+        if (!current.isEmpty()) entries << current.join(u'\n');
+        current.clear();
+    };
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("==== "))) close();
+        current << line;
+    }
+    close();
+    return entries;
+}
+
+}  // namespace
+
+QStringList ReadRunLog(const QString& workingDirectory) {
+    QStringList newestFirst;
+    for (const char* name : {kRunLogName, kRunLogOlderName}) {
+        QStringList entries = EntriesOf(QDir(workingDirectory).filePath(QString::fromLatin1(name)));
+        std::reverse(entries.begin(), entries.end());
+        newestFirst << entries;
+    }
+    return newestFirst;
 }
 
 }  // namespace puente

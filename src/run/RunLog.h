@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "run/DocumentRecord.h"
 #include "run/RunReport.h"
 
 #include <QDateTime>
@@ -45,6 +46,13 @@ RunLogEntry LogEntryOf(const RestoreReport& report, const QString& frontEnd);
 // A run that ended by `error`: outcome NoInput for an error of kind NoInput,
 // Failed for any other.
 RunLogEntry LogEntryOf(const QString& direction, const QString& document, const QString& frontEnd, const Error& error);
+// A return run that the person chose not to go on with, the chosen document
+// not being the exported one (`check`): outcome Cancelled.
+RunLogEntry CancelledLogEntry(const QString& document, const QString& frontEnd, const DocumentCheck& check);
+
+// Adds to a return run's entry what the comparison of its document with the
+// working directory's record found.
+void AddDocumentCheck(RunLogEntry& entry, const DocumentCheck& check);
 
 // The entry as it is written, its last line ended.
 QString RunLogText(const RunLogEntry& entry);
@@ -56,5 +64,11 @@ QString RunLogText(const RunLogEntry& entry);
 // otherwise: the entry was not written, or it was but the log could not be
 // renewed (the reason says which).
 bool AppendRunLog(const QString& workingDirectory, const RunLogEntry& entry, QString* reason);
+
+// The entries of the log of `workingDirectory` as written, newest first:
+// those of puente.log, then those of puente.log.1; each entry's text
+// without its closing empty line. None when there is no log. Reads only;
+// never throws.
+QStringList ReadRunLog(const QString& workingDirectory);
 
 }  // namespace puente

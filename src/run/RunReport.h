@@ -1,6 +1,8 @@
 // What a run found and did, as the runs return it and the front ends show it.
 #pragma once
 
+#include "run/DocumentRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,8 @@ struct RestoreReport {
     QString backup;             // the backup made of the tables the restore replaced; empty when none
     QList<BackupTable> tables;  // the tables put back, byte for byte
     QStringList removed;        // tables of the forward set that the restored backup lacks, removed
+    std::optional<DocumentRecord> origin =
+        std::nullopt;  // the document the restored tables came from; nothing when unknown
 };
 
 struct ReturnReport {

@@ -40,6 +40,8 @@ QStringList RestoreSummary(const RestoreReport& report) {
     for (const BackupTable& t : report.tables) lines << messages::SummaryTableRows(t.table, t.rows);
     for (const QString& t : report.removed) lines << messages::SummaryTableRemoved(t);
     if (!report.backup.isEmpty()) lines << messages::SummaryRestoreBackup(report.backup);
+    lines << (report.origin ? messages::SummaryRestoredDocument(report.origin->document, report.origin->time)
+                            : messages::SummaryRestoredDocumentUnknown());
     return lines;
 }
 

@@ -19,7 +19,8 @@ QStringList ForwardSummary(const ForwardReport& report);
 QStringList SimulationSummary(const ForwardReport& report);
 
 // A restore: the backup put back, the backup of what it replaced, each
-// table with its rows, the tables removed.
+// table with its rows, the tables removed, then the document the restored
+// tables came from (or that the backup does not record it).
 QStringList RestoreSummary(const RestoreReport& report);
 
 // The backups, newest first: name, time, document and front end, then the

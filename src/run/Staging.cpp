@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Durable.h"
 #include "platform/SystemErrors.h"
+#include "run/DocumentRecord.h"
 #include "run/TableFiles.h"
 #include "tablestore/Table.h"
 
@@ -24,11 +25,13 @@ const QString kStagingName = ".puente-staging";
 const QString kCommitName = "COMMIT";
 const QString kRemoveLine = "QUITAR ";
 const QString kBackupLine = "COPIA ";
+const QString kFileLine = "ARCHIVO ";
+const QString kFileRemoveLine = "BORRAR ";
 
 // Wide paths: on Windows a narrow one is read in the ANSI code page.
 std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
-QString Reason(const std::error_code& ec) { return SystemErrorText(ec.value()); }
+QString Reason(const std::error_code& ec) { return ErrorCodeText(ec); }
 
 // Whether anything stands at `path`, a link to nowhere included.
 bool Taken(const QString& path) {
@@ -38,15 +41,19 @@ bool Taken(const QString& path) {
 
 // What a COMMIT file records.
 struct CommitRecord {
-    QStringList tables;   // put in place
-    QStringList removed;  // removed
-    QString backup;       // the backup's name; empty when none
+    QStringList tables;        // put in place
+    QStringList removed;       // removed
+    QString backup;            // the backup's name; empty when none
+    QStringList files;         // other files put in place
+    QStringList filesRemoved;  // other files removed
 };
 
 QByteArray CommitBytes(const CommitRecord& record) {
     QStringList lines = record.tables;
     for (const QString& table : record.removed) lines << kRemoveLine + table;
     if (!record.backup.isEmpty()) lines << kBackupLine + record.backup;
+    for (const QString& file : record.files) lines << kFileLine + file;
+    for (const QString& file : record.filesRemoved) lines << kFileRemoveLine + file;
     return lines.join('\n').toUtf8() + '\n';
 }
 
@@ -62,6 +69,10 @@ std::optional<CommitRecord> ReadCommit(const QString& staged) {
             record.removed << line.mid(kRemoveLine.size()).trimmed();
         else if (line.startsWith(kBackupLine))
             record.backup = line.mid(kBackupLine.size()).trimmed();
+        else if (line.startsWith(kFileLine))
+            record.files << line.mid(kFileLine.size()).trimmed();
+        else if (line.startsWith(kFileRemoveLine))
+            record.filesRemoved << line.mid(kFileRemoveLine.size()).trimmed();
         else if (!line.isEmpty())
             record.tables << line;
     }
@@ -83,8 +94,7 @@ void MoveIntoPlace(const QString& working, const QString& staged, const QString&
     std::filesystem::rename(FsPath(source), FsPath(target), ec);
     if (ec) {
         // The reason in Spanish, not the library's English bytes.
-        const QString reason =
-            ec.category() == std::generic_category() ? ErrnoText(ec.value()) : SystemErrorText(ec.value());
+        const QString reason = ErrorCodeText(ec);
         throw messages::TableNotPlaced(table, working, reason);
     }
     RemoveTableFile(working, table, "MDX");
@@ -93,6 +103,34 @@ void MoveIntoPlace(const QString& working, const QString& staged, const QString&
 void RemoveFromPlace(const QString& working, const QString& table) {
     if (!RemoveTableFile(working, table, "DBF") || !RemoveTableFile(working, table, "MDX"))
         throw messages::TableNotRemoved(table, working);
+}
+
+// Whether `name` is a plain file name: the other files of a commit live in
+// the working directory itself, never elsewhere.
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(u':');
+}
+
+// Moves staged/<name> over <name> of the working directory; nothing to do
+// when it was moved already.
+void MoveFileIntoPlace(const QString& working, const QString& staged, const QString& name) {
+    if (!IsPlainName(name)) return;
+    const QString source = QDir(staged).filePath(name);
+    if (!QFileInfo::exists(source)) return;
+    std::error_code ec;
+    std::filesystem::rename(FsPath(source), FsPath(QDir(working).filePath(name)), ec);
+    if (ec) {
+        const QString reason = ErrorCodeText(ec);
+        throw messages::FileNotPlaced(name, working, reason);
+    }
+}
+
+void RemoveFileFromPlace(const QString& working, const QString& name) {
+    if (!IsPlainName(name)) return;
+    const QString path = QDir(working).filePath(name);
+    if (!QFileInfo(path).isFile()) return;
+    if (!QFile::remove(path)) throw messages::FileNotRemoved(name, working);
 }
 
 // Moves the staged backup into CopiasPuente by one rename: the backup's own
@@ -151,6 +189,8 @@ void Staging::Recover(const QString& workingDirectory) {
         PlaceBackup(workingDirectory, staged, record->backup);
         for (const QString& table : record->tables) MoveIntoPlace(workingDirectory, staged, table);
         for (const QString& table : record->removed) RemoveFromPlace(workingDirectory, table);
+        for (const QString& file : record->files) MoveFileIntoPlace(workingDirectory, staged, file);
+        for (const QString& file : record->filesRemoved) RemoveFileFromPlace(workingDirectory, file);
         SyncDirectory(workingDirectory);
     }
     RemoveFolder(staged);
@@ -162,6 +202,18 @@ QString Staging::PendingTableFile(const QString& workingDirectory, const QString
     if (!record || !record->tables.contains(table)) return QString();
     const QString file = QDir(staged).filePath(table + ".DBF");
     return QFileInfo(file).isFile() ? file : QString();
+}
+
+std::optional<QString> Staging::PendingFile(const QString& workingDirectory, const QString& name) {
+    const QString staged = QDir(workingDirectory).filePath(kStagingName);
+    const std::optional<CommitRecord> record = ReadCommit(staged);
+    if (!record) return std::nullopt;
+    if (record->filesRemoved.contains(name)) return QString();
+    if (!record->files.contains(name)) return std::nullopt;
+    // Moved already: the file in place is the committed one.
+    const QString file = QDir(staged).filePath(name);
+    if (!QFileInfo(file).isFile()) return std::nullopt;
+    return file;
 }
 
 Staging::Staging(QString workingDirectory) : workingDirectory_(std::move(workingDirectory)) {
@@ -185,18 +237,24 @@ QString Staging::PrepareBackup(const QStringList& tables, const BackupDescriptio
     if (rootExists && !QFileInfo(root).isDir()) throw messages::BackupFolderNotAFolder(root);
     BackupDescription described = description;
     if (!described.time.isValid()) described.time = QDateTime::currentDateTime();
+    // The document these tables came from, as the working directory records it.
+    if (!described.origin) described.origin = ReadDocumentRecord(workingDirectory_);
     const QString name = NewBackupName(root, described.time);
     if (rootExists) {
         // The one rename of the commit must not fail for want of permission:
         // tried now, while nothing has changed.
         const QString probe = QStringLiteral(".%1.prueba").arg(name);
-        if (!QDir(root).mkdir(probe)) throw messages::BackupFolderUnwritable(root, SystemErrorText(errno));
+        std::error_code ec;
+        if (!std::filesystem::create_directory(FsPath(QDir(root).filePath(probe)), ec) || ec)
+            throw messages::BackupFolderUnwritable(root, ec ? ErrorCodeText(ec) : ErrnoText(EEXIST));
         QDir(root).rmdir(probe);
     }
 
     const QString stagedRoot = QDir(directory_).filePath(QString::fromLatin1(kBackupsFolderName));
     const QString folder = QDir(stagedRoot).filePath(name);
-    if (!QDir().mkpath(folder)) throw messages::BackupNotMade(existing.first(), folder, SystemErrorText(errno));
+    std::error_code made;
+    std::filesystem::create_directories(FsPath(folder), made);
+    if (made) throw messages::BackupNotMade(existing.first(), folder, ErrorCodeText(made));
     QList<BackupTable> held;
     for (const QString& table : existing) {
         const QString target = QDir(folder).filePath(table + ".DBF");
@@ -216,17 +274,43 @@ QString Staging::PrepareBackup(const QStringList& tables, const BackupDescriptio
     return name;
 }
 
+void Staging::StageFile(const QString& name, const QByteArray& bytes, const QDateTime& modified) {
+    const QString path = QDir(directory_).filePath(name);
+    QString reason;
+    if (!WriteFileAtomically(path, bytes, &reason)) throw messages::StagingNotWritten(directory_, reason);
+    if (modified.isValid()) {
+        // Kept by the renames that put the file in place.
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite)) file.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    filesRemoved_.removeAll(name);
+    if (!files_.contains(name)) files_ << name;
+}
+
+void Staging::RemoveOnCommit(const QString& name) {
+    if (!IsPlainName(name)) return;
+    files_.removeAll(name);
+    QFile::remove(QDir(directory_).filePath(name));
+    if (!filesRemoved_.contains(name)) filesRemoved_ << name;
+}
+
 void Staging::Commit(const QStringList& tables, const QStringList& removed) {
     // A table's place taken by what is no file (a folder) would stop the
     // moves half-way, with part of the tables replaced: refused before
-    // anything moves.
+    // anything moves. So is the place of another file.
     for (const QString& table : tables) {
         const QFileInfo target(QDir(workingDirectory_).filePath(table + ".DBF"));
         if (target.exists() && !target.isFile()) throw messages::TablePlaceNotAFile(table, target.filePath());
     }
+    for (const QString& file : files_ + filesRemoved_) {
+        const QFileInfo target(QDir(workingDirectory_).filePath(file));
+        if (target.exists() && !target.isFile()) throw messages::FilePlaceNotAFile(target.filePath());
+    }
     for (const QString& table : tables) SyncFile(QDir(directory_).filePath(table + ".DBF"));
+    for (const QString& file : files_) SyncFile(QDir(directory_).filePath(file));
     QString failure;
-    if (!WriteFileAtomically(QDir(directory_).filePath(kCommitName), CommitBytes({tables, removed, backup_}), &failure))
+    if (!WriteFileAtomically(QDir(directory_).filePath(kCommitName),
+                             CommitBytes({tables, removed, backup_, files_, filesRemoved_}), &failure))
         throw messages::StagingNotWritten(directory_, failure);
     SyncDirectory(directory_);
     // From here on the new tables are the valid set: an interruption is
@@ -235,6 +319,8 @@ void Staging::Commit(const QStringList& tables, const QStringList& removed) {
     PlaceBackup(workingDirectory_, directory_, backup_);
     for (const QString& table : tables) MoveIntoPlace(workingDirectory_, directory_, table);
     for (const QString& table : removed) RemoveFromPlace(workingDirectory_, table);
+    for (const QString& file : files_) MoveFileIntoPlace(workingDirectory_, directory_, file);
+    for (const QString& file : filesRemoved_) RemoveFileFromPlace(workingDirectory_, file);
     SyncDirectory(workingDirectory_);
     RemoveFolder(directory_);
     if (!backup_.isEmpty()) PruneBackups(workingDirectory_);

@@ -10,11 +10,12 @@
 //   1. every staged file is flushed to disk;
 //   2. a COMMIT file is written atomically in the folder: one line per table
 //      to put in place, "QUITAR NAME" per table to remove, "COPIA <name>"
-//      for the backup;
+//      for the backup, "ARCHIVO <file>" per other file to put in place and
+//      "BORRAR <file>" per other file to remove (StageFile, RemoveOnCommit);
 //   3. the backup is moved into CopiasPuente by one rename (the whole
 //      CopiasPuente folder when the working directory has none yet);
 //   4. each table is renamed over the old one (old .MDX files removed), each
-//      table to remove is deleted;
+//      table to remove is deleted; then the other files likewise;
 //   5. the folder is removed, then backups beyond the 20 newest.
 // A run that dies before step 2 leaves the working directory as it was (no
 // backup either); one that dies after it is finished by the next run, the
@@ -25,8 +26,12 @@
 
 #include "run/Backups.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace puente {
 
@@ -39,6 +44,11 @@ public:
     // of `table` (what Recover would move), or empty when none waits. Reads
     // only.
     static QString PendingTableFile(const QString& workingDirectory, const QString& table);
+    // What a committed, interrupted run is to do with the other file `name`
+    // of the working directory: nothing when nothing (the file in place
+    // stands), the staged file to put in place, or an empty text when the
+    // file is to be removed. Reads only.
+    static std::optional<QString> PendingFile(const QString& workingDirectory, const QString& name);
 
     // A new, empty staging folder (any earlier one is recovered first).
     explicit Staging(QString workingDirectory);
@@ -59,9 +69,19 @@ public:
     // then as it was.
     QString PrepareBackup(const QStringList& tables, const BackupDescription& description);
 
+    // A file of the working directory other than a table (`name`, no folder)
+    // that Commit puts in place with the tables: written atomically into
+    // the staging folder now, with `modified` as its modification time when
+    // valid. Throws Error (InputOutput) when it cannot be written.
+    void StageFile(const QString& name, const QByteArray& bytes, const QDateTime& modified = QDateTime());
+    // Has Commit remove the file `name` of the working directory (when
+    // there is one) with the tables.
+    void RemoveOnCommit(const QString& name);
+
     // Replaces `tables` (NAME.DBF, any old NAME.MDX removed) of the working
     // directory by the staged ones, removes `removed` (NAME.DBF and NAME.MDX),
-    // and places the prepared backup. Throws Error (InputOutput) when a file
+    // places the prepared backup and the staged other files, and removes the
+    // other files to remove. Throws Error (InputOutput) when a file
     // cannot be written or moved; from the COMMIT file on, Recover finishes
     // the job. Backups beyond the newest 20 are removed afterwards.
     void Commit(const QStringList& tables, const QStringList& removed = {});
@@ -69,7 +89,8 @@ public:
 private:
     QString workingDirectory_;
     QString directory_;
-    QString backup_;  // the name of the prepared backup; empty when none
+    QString backup_;                    // the name of the prepared backup; empty when none
+    QStringList files_, filesRemoved_;  // other files: staged, to remove
     bool committed_ = false;
 };
 

@@ -2,6 +2,7 @@
 // and a fresh window in a temporary place.
 #pragma once
 
+#include "app/BackupsDialog.h"
 #include "app/Dialogs.h"
 #include "app/GradientPanel.h"
 #include "app/MainForm.h"
@@ -30,6 +31,13 @@ namespace puente::test {
 //                          `retries`; an empty script answers "Cerrar")
 //   "help:<file>:<n>"      the help viewer asked for a context number
 //   "browser:<url>"        a page opened in the browser
+//   "ask:<text>"           the question box (answered by the next entry of
+//                          `asks`: true for its first button; an empty
+//                          script answers the second, the safe choice)
+//   "text:<title>"         a read-only text view (its text in `texts`)
+//   "folder:<path>"        a folder opened in the file manager
+//   "backups"              the backups dialog, handed to `onBackups` (which
+//                          drives it) instead of being shown modally
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<std::optional<QString>> files;
@@ -44,6 +52,13 @@ public:
     std::function<void()> onError;
     // Called when the retry question is asked, before it is answered.
     std::function<void()> onRetry;
+    std::deque<bool> asks;
+    QStringList texts;
+    bool folderOpens = true;
+    // Called with the backups dialog when the window opens it.
+    std::function<void(BackupsDialog&)> onBackups;
+    // Called when the question box is shown, before it is answered.
+    std::function<void()> onAsk;
 
     bool ChooseFile(QFileDialog& dialog, QString& path) override {
         log << "file";
@@ -79,6 +94,26 @@ public:
     bool OpenHelp(const QString& file, int context) override {
         log << QString("help:%1:%2").arg(file).arg(context);
         return helpViewerWorks;
+    }
+    bool Ask(QWidget*, const QString& text, const QString&, const QString&) override {
+        log << "ask:" + text;
+        if (onAsk) onAsk();
+        if (asks.empty()) return false;
+        const bool answer = asks.front();
+        asks.pop_front();
+        return answer;
+    }
+    void ShowText(QWidget*, const QString& title, const QString& text) override {
+        log << "text:" + title;
+        texts << text;
+    }
+    bool OpenFolder(const QString& path) override {
+        log << "folder:" + path;
+        return folderOpens;
+    }
+    void ShowBackups(BackupsDialog& dialog) override {
+        log << "backups";
+        if (onBackups) onBackups(dialog);
     }
 
     QString dialogTitle;

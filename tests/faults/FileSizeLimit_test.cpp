@@ -81,9 +81,11 @@ TEST_F(UnderFileSizeLimit, ForwardRunLeavesTheOldTablesOrTheNewOnes) {
         if (tooBig.isEmpty()) {
             EXPECT_TRUE(o.exited(0)) << ::testing::PrintToString(o);
             EXPECT_EQ(SnapshotWithoutBackups(htemp.path()), newSet_);
-            // The old tables, kept whole as a backup.
+            // The old tables, kept whole as a backup (the record of their
+            // document goes into the backup's description).
             QMap<QString, QByteArray> oldTables = oldSet_;
             oldTables.remove("SOLUC.DBF");
+            oldTables.remove("puente-documento.json");
             EXPECT_EQ(BackupSets(htemp.path()), (QList<QMap<QString, QByteArray>>{oldTables}));
         } else {
             EXPECT_TRUE(o.exited(1)) << ::testing::PrintToString(o);

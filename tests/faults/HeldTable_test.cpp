@@ -135,7 +135,8 @@ TEST(WorkingDirectoryHeld, AnEmptyLockFileLeftByADeadProcessIsTakenOver) {
     // Left behind: nobody holds it any more.
     const Outcome next = RunPuente({"exportar", small, "--htemp", htemp.path()});
     EXPECT_TRUE(next.exited(0)) << ::testing::PrintToString(next);
-    EXPECT_EQ(FilesIn(htemp.path()).size(), 6) << FilesIn(htemp.path()).join(", ").toStdString();
+    // The six tables and the record of their document.
+    EXPECT_EQ(FilesIn(htemp.path()).size(), 7) << FilesIn(htemp.path()).join(", ").toStdString();
 }
 
 }  // namespace

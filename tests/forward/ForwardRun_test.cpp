@@ -48,9 +48,11 @@ TEST_F(ForwardRunTest, ConvertsAndReportsEachTable) {
     QStringList summary;
     for (const TableReport& t : report.tables) summary << QString("%1 %2").arg(t.table).arg(t.rows);
     EXPECT_EQ(summary, (QStringList{"ASIGNOMT 3", "PROFT 2", "AULAT 2", "GRUPOST 2", "DIASHORAST 0", "ASIGT 3"}));
-    // Nothing but the six tables and the lock file is left behind.
+    // Nothing but the six tables, the record of their document and the lock
+    // file is left behind.
     QStringList files = Snapshot(htemp_.path()).keys();
     files.removeAll(".puente.lock");
+    EXPECT_EQ(files.removeAll("puente-documento.json"), 1);
     EXPECT_EQ(files.size(), 6) << files.join(", ").toStdString();
 }
 
@@ -196,7 +198,8 @@ TEST_F(ForwardRunTest, OldIndexesAndOtherLetterCaseFilesAreReplaced) {
     files.sort();
     const QString backup = "CopiasPuente/" + report.backup + "/";
     EXPECT_EQ(files, (QStringList{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF", backup + "PROFT.DBF",
-                                  backup + "descripcion.json", "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF"}));
+                                  backup + "descripcion.json", "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF",
+                                  "puente-documento.json"}));
     // The old table is kept, under the name of its table; old indexes are not.
     EXPECT_EQ(test::ReadFile(htemp_.filePath(backup + "PROFT.DBF")), "an old table in lower case");
 }
